@@ -1,0 +1,106 @@
+#include "runtime/pixel_buffer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "runtime/log.h"
+
+namespace zr {
+
+std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height, bool transparent,
+                                                 std::uint32_t fillArgb) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        Log::write("PixelBuffer: refused size " + std::to_string(width) + "x" +
+                   std::to_string(height));
+        return nullptr;
+    }
+    auto b = std::shared_ptr<PixelBuffer>(new PixelBuffer(width, height, transparent));
+    if (fillArgb != 0 || !transparent) b->fill(fillArgb);
+    return b;
+}
+
+PixelBuffer::PixelBuffer(int w, int h, bool transparent)
+    : width_(w), height_(h), transparent_(transparent),
+      pixels_(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u) {}
+
+bool PixelBuffer::usable(const char* operation) const {
+    if (!disposed_) return true;
+    Log::write(std::string("PixelBuffer: ") + operation + " refused, the buffer was disposed");
+    return false;
+}
+
+std::uint32_t PixelBuffer::premultiply(std::uint32_t argb) {
+    const std::uint32_t a = argb >> 24;
+    if (a == 255) return argb;
+    if (a == 0) return 0;
+    auto ch = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (ch((argb >> 16) & 255) << 16) | (ch((argb >> 8) & 255) << 8) |
+           ch(argb & 255);
+}
+
+std::uint32_t PixelBuffer::unpremultiply(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto ch = [a](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a); };
+    return (a << 24) | (ch((p >> 16) & 255) << 16) | (ch((p >> 8) & 255) << 8) | ch(p & 255);
+}
+
+std::uint32_t PixelBuffer::getPixel32(int x, int y) const {
+    if (!usable("getPixel32")) return 0;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    return unpremultiply(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+}
+
+void PixelBuffer::setPixel32(int x, int y, std::uint32_t argb) {
+    if (!usable("setPixel32")) return;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (!transparent_) argb |= 0xff000000u;
+    pixels_[static_cast<std::size_t>(y) * width_ + x] = premultiply(argb);
+    touch();
+}
+
+void PixelBuffer::fillRect(IntRect r, std::uint32_t argb) {
+    if (!usable("fillRect")) return;
+    const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+    const int x1 = std::min(width_, r.x + r.width), y1 = std::min(height_, r.y + r.height);
+    if (x0 >= x1 || y0 >= y1) return;
+    if (!transparent_) argb |= 0xff000000u;
+    const std::uint32_t p = premultiply(argb);
+    for (int y = y0; y < y1; ++y) {
+        auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+        std::fill(row + x0, row + x1, p);
+    }
+    touch();
+}
+
+void PixelBuffer::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    std::vector<std::uint32_t>().swap(pixels_);
+    touch();
+}
+
+ImageSource::ImageSource(std::shared_ptr<PixelBuffer> pixels)
+    : width_(pixels ? pixels->width() : 0), height_(pixels ? pixels->height() : 0),
+      pixels_(std::move(pixels)) {}
+
+ImageSource::ImageSource(int width, int height, Loader loader)
+    : width_(width), height_(height), loader_(std::move(loader)) {}
+
+const std::shared_ptr<PixelBuffer>& ImageSource::pixels() {
+    if (!pixels_ && loader_ && !failed_) {
+        pixels_ = loader_();
+        if (!pixels_) {
+            failed_ = true;  // one log line, not one per frame
+            Log::write("ImageSource: the picture could not be loaded");
+        }
+    }
+    return pixels_;
+}
+
+void ImageSource::release() {
+    if (loader_) pixels_.reset();
+}
+
+}  // namespace zr

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zr {
+
+struct IntRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    friend bool operator==(const IntRect&, const IntRect&) = default;
+};
+
+// A picture in memory: premultiplied ARGB, one 32-bit word per pixel in native byte order
+// (0xAARRGGBB as a number), rows top to bottom without padding. The same layout Cairo calls
+// ARGB32, so a test peer can draw into it directly.
+//
+// The colour arguments and results of the pixel operations are plain (not premultiplied) ARGB.
+// A disposed buffer holds no pixels; any further use is refused with a log line.
+class PixelBuffer {
+public:
+    static constexpr int kMaxSide = 8192;
+
+    // nullptr (and a log line) for sizes that are not positive or beyond kMaxSide.
+    static std::shared_ptr<PixelBuffer> create(int width, int height, bool transparent = true,
+                                               std::uint32_t fillArgb = 0);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool transparent() const { return transparent_; }
+    bool disposed() const { return disposed_; }
+    IntRect rect() const { return {0, 0, width_, height_}; }
+
+    // Direct access for drawing code; nullptr once disposed. Call touch() after writing.
+    std::uint32_t* data() { return disposed_ ? nullptr : pixels_.data(); }
+    const std::uint32_t* data() const { return disposed_ ? nullptr : pixels_.data(); }
+    std::size_t byteSize() const { return pixels_.size() * sizeof(std::uint32_t); }
+
+    // 0 outside the buffer or after dispose.
+    std::uint32_t getPixel32(int x, int y) const;
+    void setPixel32(int x, int y, std::uint32_t argb);
+    void fillRect(IntRect r, std::uint32_t argb);
+    void fill(std::uint32_t argb) { fillRect(rect(), argb); }
+    void dispose();
+
+    // Bumped by every change of the pixels, so that caches of pictures drawn from this buffer
+    // know they are out of date.
+    std::uint64_t version() const { return version_; }
+    void touch() { ++version_; }
+
+    // Writes the refusal line and returns false when the buffer is disposed.
+    bool usable(const char* operation) const;
+
+    static std::uint32_t premultiply(std::uint32_t argb);
+    static std::uint32_t unpremultiply(std::uint32_t premultiplied);
+
+private:
+    PixelBuffer(int w, int h, bool transparent);
+    int width_, height_;
+    bool transparent_;
+    bool disposed_ = false;
+    std::uint64_t version_ = 1;
+    std::vector<std::uint32_t> pixels_;
+};
+
+// Pixels that may be decoded on first use and released again when unused (art atlas pages), or
+// simply held (a buffer made in code).
+class ImageSource {
+public:
+    using Loader = std::function<std::shared_ptr<PixelBuffer>()>;
+
+    explicit ImageSource(std::shared_ptr<PixelBuffer> pixels);
+    ImageSource(int width, int height, Loader loader);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Loads on first use; nullptr (after one log line) when the loader fails.
+    const std::shared_ptr<PixelBuffer>& pixels();
+    bool loaded() const { return pixels_ != nullptr; }
+    // Drops the decoded pixels when they can be loaded again.
+    void release();
+    std::uint64_t lastUse() const { return lastUse_; }
+    void setLastUse(std::uint64_t t) { lastUse_ = t; }
+
+private:
+    int width_, height_;
+    Loader loader_;
+    std::shared_ptr<PixelBuffer> pixels_;
+    bool failed_ = false;
+    std::uint64_t lastUse_ = 0;
+};
+
+}  // namespace zr

@@ -1,0 +1,71 @@
+#include "runtime/shape.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zr {
+namespace {
+Shape::SpriteHitTest g_spriteHitTest = nullptr;
+
+bool insideRoundRect(const FillRoundRect& rr, Point p) {
+    const Rect& r = rr.rect;
+    if (!r.contains(p)) return false;
+    const double rad = std::clamp(rr.radius, 0.0, std::min(r.width, r.height) / 2);
+    const double cx = std::clamp(p.x, r.left() + rad, r.right() - rad);
+    const double cy = std::clamp(p.y, r.top() + rad, r.bottom() - rad);
+    return std::hypot(p.x - cx, p.y - cy) <= rad;
+}
+}  // namespace
+
+void Graphics::clear() {
+    commands_.clear();
+    bounds_ = {};
+}
+
+void Graphics::add(ShapeCommand cmd, Rect r) {
+    commands_.push_back(std::move(cmd));
+    bounds_ = bounds_.united(r);
+}
+
+void Graphics::fillRect(Rect r, Color c) { add(FillRect{r, c}, r); }
+
+void Graphics::fillRoundRect(Rect r, double radius, Color c) {
+    add(FillRoundRect{r, radius, c}, r);
+}
+
+void Graphics::fillCircle(Point center, double radius, Color c) {
+    add(FillCircle{center, radius, c},
+        Rect{center.x - radius, center.y - radius, 2 * radius, 2 * radius});
+}
+
+void Graphics::drawSprite(std::shared_ptr<ImageSource> image, IntRect source, Rect dest) {
+    add(DrawSprite{std::move(image), source, dest}, dest);
+}
+
+bool Graphics::covers(Point p) const {
+    for (const auto& cmd : commands_) {
+        const bool hit = std::visit(
+            [&](const auto& c) -> bool {
+                using T = std::decay_t<decltype(c)>;
+                if constexpr (std::is_same_v<T, FillRect>) {
+                    return c.color.a > 0 && c.rect.contains(p);
+                } else if constexpr (std::is_same_v<T, FillRoundRect>) {
+                    return c.color.a > 0 && insideRoundRect(c, p);
+                } else if constexpr (std::is_same_v<T, FillCircle>) {
+                    return c.color.a > 0 && (p - c.center).length() <= c.radius;
+                } else {
+                    if (!c.dest.contains(p)) return false;
+                    return g_spriteHitTest ? g_spriteHitTest(c, p) : true;
+                }
+            },
+            cmd);
+        if (hit) return true;
+    }
+    return false;
+}
+
+bool Shape::hitTestLocal(Point local) const { return graphics_.covers(local); }
+
+void Shape::setSpriteHitTest(SpriteHitTest fn) { g_spriteHitTest = fn; }
+
+}  // namespace zr

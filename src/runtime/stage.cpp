@@ -1,0 +1,171 @@
+#include "runtime/stage.h"
+
+#include <cmath>
+#include <vector>
+
+#include "runtime/clip.h"
+
+namespace zr {
+namespace {
+
+void collectTickables(DisplayObject* o, std::vector<std::shared_ptr<Clip>>& clips,
+                      std::vector<std::shared_ptr<DisplayObject>>& listeners) {
+    if (o->hasEventListener(ev::kEnterFrame)) listeners.push_back(o->sharedFromThis());
+    if (o->kind() == DisplayKind::Clip)
+        clips.push_back(std::static_pointer_cast<Clip>(o->sharedFromThis()));
+    if (o->kind() == DisplayKind::Clip || o->kind() == DisplayKind::Container ||
+        o->kind() == DisplayKind::Stage) {
+        for (const auto& c : static_cast<Container*>(o)->children())
+            collectTickables(c.get(), clips, listeners);
+    }
+}
+
+bool isContainerKind(DisplayKind k) {
+    return k == DisplayKind::Container || k == DisplayKind::Clip || k == DisplayKind::Stage;
+}
+
+// Deepest visible content under a point given in the space of o's parent.
+DisplayObject* findContent(DisplayObject* o, Point inParent, Point stagePoint) {
+    if (!o->visible() || o->isMask()) return nullptr;
+    const Matrix& m = o->matrix();
+    if (!m.isInvertible()) return nullptr;
+    const Point local = m.inverted().apply(inParent);
+    if (o->mask() && !o->mask()->hitTestPoint(stagePoint, true)) return nullptr;
+    if (isContainerKind(o->kind())) {
+        const auto& kids = static_cast<Container*>(o)->children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+            if (DisplayObject* hit = findContent(it->get(), local, stagePoint)) return hit;
+        return nullptr;
+    }
+    return o->hitTestLocal(local) ? o : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Stage> Stage::create(int width, int height, const Clock& clock) {
+    auto s = std::shared_ptr<Stage>(new Stage(width, height, clock));
+    s->setStageInternal(s.get());
+    return s;
+}
+
+Stage::Stage(int w, int h, const Clock& clock)
+    : width_(w), height_(h), clock_(clock), scheduler_(clock), tweens_(clock) {}
+
+void Stage::setSize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    markChanged();
+    Event e("resize");
+    EventDispatcher::dispatchEvent(e);
+}
+
+void Stage::setFrameRate(double fps) {
+    if (!std::isfinite(fps) || fps < 0) fps = 0;
+    frameRate_ = fps;
+}
+
+void Stage::setQuality(RenderQuality q) {
+    if (q == quality_) return;
+    quality_ = q;
+    markChanged();
+}
+
+void Stage::tick() {
+    ++frameCount_;
+    std::vector<std::shared_ptr<Clip>> clips;
+    std::vector<std::shared_ptr<DisplayObject>> listeners;
+    clips.reserve(64);
+    collectTickables(this, clips, listeners);
+
+    for (const auto& c : clips)
+        if (c->stage() == this) c->advance();
+
+    Event e(ev::kEnterFrame);
+    for (const auto& o : listeners) {
+        if (o->stage() != this) continue;  // taken off the stage by an earlier handler
+        o->EventDispatcher::dispatchEvent(e);
+    }
+    tweens_.update();
+}
+
+DisplayObject* Stage::hitContent(Point p) {
+    const auto& kids = children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (DisplayObject* hit = findContent(it->get(), p, p)) return hit;
+    return nullptr;
+}
+
+DisplayObject* Stage::hitTarget(Point p) {
+    DisplayObject* leaf = hitContent(p);
+    if (!leaf) return this;
+    DisplayObject* target = nullptr;
+    for (DisplayObject* o = leaf; o && o != this; o = o->parent()) {
+        if (!target && o->isInteractive() && o->mouseEnabled()) target = o;
+        // A container that keeps its children from input takes their touches itself.
+        if (isContainerKind(o->kind()) && o != leaf &&
+            !static_cast<Container*>(o)->mouseChildren() && o->mouseEnabled())
+            target = o;
+    }
+    return target ? target : this;
+}
+
+void Stage::pointerDown(Point p, int pointerId) {
+    DisplayObject* t = hitTarget(p);
+    pressed_ = t->sharedFromThis();
+    hovered_ = pressed_;
+    PointerEvent e(ev::kPointerDown, p, pointerId);
+    t->dispatchEvent(e);
+}
+
+void Stage::pointerMove(Point p, int pointerId) {
+    DisplayObject* t = hitTarget(p);
+    auto previous = hovered_.lock();
+    if (previous && previous.get() != t && previous->stage() == this) {
+        PointerEvent out(ev::kPointerOut, p, pointerId);
+        previous->dispatchEvent(out);
+    }
+    hovered_ = t->sharedFromThis();
+    PointerEvent e(ev::kPointerMove, p, pointerId);
+    t->dispatchEvent(e);
+}
+
+void Stage::pointerUp(Point p, int pointerId) {
+    DisplayObject* t = hitTarget(p);
+    auto keep = t->sharedFromThis();
+    auto pressed = pressed_.lock();
+    pressed_.reset();
+    PointerEvent up(ev::kPointerUp, p, pointerId);
+    t->dispatchEvent(up);
+    if (pressed && pressed.get() == t && t->stage() == this) {
+        PointerEvent click(ev::kClick, p, pointerId);
+        t->dispatchEvent(click);
+    }
+}
+
+bool Stage::keyDown(int keyCode) {
+    KeyEvent e(ev::kKeyDown, keyCode);
+    dispatchEvent(e);
+    return e.isDefaultPrevented();
+}
+
+void Stage::activate() {
+    Event e(ev::kActivate);
+    EventDispatcher::dispatchEvent(e);
+}
+
+void Stage::deactivate() {
+    Event e(ev::kDeactivate);
+    EventDispatcher::dispatchEvent(e);
+}
+
+void Stage::forgetObject(DisplayObject* o) {
+    auto forget = [o](std::weak_ptr<DisplayObject>& w) {
+        auto p = w.lock();
+        if (p && p->isDescendantOf(o)) w.reset();
+    };
+    forget(pressed_);
+    forget(hovered_);
+}
+
+}  // namespace zr
