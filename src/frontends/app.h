@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "frontends/launch_options.h"
+#include "runtime/stage.h"
+
+namespace zf {
+
+// What a frontend runs on its stage: the game, or the runtime demo while the game is missing.
+// Frontends only pump time, input and pixels; everything else happens inside the app.
+class App {
+public:
+    virtual ~App() = default;
+    // The current timeline scene of the document clip.
+    virtual std::string sceneName() const = 0;
+    // A settings value as text (nullopt when the key is missing).
+    virtual std::optional<std::string> setting(const std::string& group,
+                                               const std::string& key) const {
+        (void)group;
+        (void)key;
+        return std::nullopt;
+    }
+};
+
+// Builds the app on a stage that already has the device's size.
+std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options);
+
+}  // namespace zf

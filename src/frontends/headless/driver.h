@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "frontends/headless/script.h"
+#include "runtime/clock.h"
+#include "runtime/frame_loop.h"
+#include "runtime/stage.h"
+
+namespace zf {
+
+// What the driver needs to know from whatever it drives (the game, or a demo).
+struct HeadlessHooks {
+    // The current timeline scene of the document clip.
+    std::function<std::string()> sceneName;
+    // The settings store's value of a key, as text; nullopt for a missing key.
+    std::function<std::optional<std::string>(const std::string& group, const std::string& key)>
+        setting;
+    // Renders the stage into a PNG file; returns "" on success or why it failed.
+    std::function<std::string(zr::Stage& stage, const std::string& file)> shot;
+};
+
+// Runs a headless script against a stage on virtual time.
+class HeadlessDriver {
+public:
+    HeadlessDriver(zr::Stage& stage, zr::VirtualClock& clock, HeadlessHooks hooks,
+                   std::string outDir);
+
+    struct Result {
+        int exitCode = 0;     // 0 every expectation held, 1 one failed
+        std::string message;  // names the failing line
+    };
+    Result run(const ParsedScript& script);
+
+    // Single steps, for tests.
+    void wait(double ms);
+    // "" when done, else why not.
+    std::string tap(std::string_view path);
+    void tapAt(zr::Point p);
+    void drag(zr::Point from, zr::Point to, double ms);
+
+private:
+    std::string execute(const ScriptCommand& c);
+
+    zr::Stage& stage_;
+    zr::VirtualClock& clock_;
+    zr::FrameLoop loop_;
+    HeadlessHooks hooks_;
+    std::string outDir_;
+};
+
+}  // namespace zf

@@ -1,0 +1,137 @@
+#include "frontends/headless/script.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace zf {
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first word; the remainder keeps its inner spaces.
+std::string_view nextWord(std::string_view& rest) {
+    rest = trim(rest);
+    const auto end = rest.find_first_of(" \t");
+    std::string_view word = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : trim(rest.substr(end));
+    return word;
+}
+
+bool parseNumber(std::string_view w, double& out) {
+    if (w.empty()) return false;
+    auto [p, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    return ec == std::errc() && p == w.data() + w.size() && std::isfinite(out);
+}
+
+struct Grammar {
+    const char* name;
+    ScriptCommand::Kind kind;
+    enum Args { None, Numbers, Path, PathText, Text, Setting } args;
+    int numberCount;
+    const char* usage;
+};
+
+const Grammar kGrammar[] = {
+    {"wait", ScriptCommand::Kind::Wait, Grammar::Numbers, 1, "wait MS"},
+    {"tap", ScriptCommand::Kind::Tap, Grammar::Path, 0, "tap PATH"},
+    {"tapxy", ScriptCommand::Kind::TapXY, Grammar::Numbers, 2, "tapxy X Y"},
+    {"drag", ScriptCommand::Kind::Drag, Grammar::Numbers, 5, "drag X1 Y1 X2 Y2 MS"},
+    {"back", ScriptCommand::Kind::Back, Grammar::None, 0, "back"},
+    {"deactivate", ScriptCommand::Kind::Deactivate, Grammar::None, 0, "deactivate"},
+    {"activate", ScriptCommand::Kind::Activate, Grammar::None, 0, "activate"},
+    {"shot", ScriptCommand::Kind::Shot, Grammar::Path, 0, "shot FILE.png"},
+    {"expect-scene", ScriptCommand::Kind::ExpectScene, Grammar::Path, 0, "expect-scene NAME"},
+    {"expect-log", ScriptCommand::Kind::ExpectLog, Grammar::Text, 0, "expect-log TEXT"},
+    {"expect-visible", ScriptCommand::Kind::ExpectVisible, Grammar::Path, 0, "expect-visible PATH"},
+    {"expect-hidden", ScriptCommand::Kind::ExpectHidden, Grammar::Path, 0, "expect-hidden PATH"},
+    {"expect-text", ScriptCommand::Kind::ExpectText, Grammar::PathText, 0, "expect-text PATH TEXT"},
+    {"expect-setting", ScriptCommand::Kind::ExpectSetting, Grammar::Setting, 0,
+     "expect-setting GROUP KEY VALUE"},
+};
+
+// Fills in the command's arguments; returns why they are wrong, or "".
+std::string parseArguments(const Grammar& g, std::string_view rest, ScriptCommand& cmd) {
+    const std::string usage = std::string("usage: ") + g.usage;
+    switch (g.args) {
+        case Grammar::None:
+            return rest.empty() ? "" : usage;
+        case Grammar::Numbers:
+            for (int i = 0; i < g.numberCount; ++i) {
+                double v;
+                if (!parseNumber(nextWord(rest), v)) return usage;
+                cmd.numbers.push_back(v);
+            }
+            if (!rest.empty()) return usage;
+            if (g.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] < 0)
+                return "wait needs a time of 0 ms or more";
+            if (g.kind == ScriptCommand::Kind::Drag && cmd.numbers[4] < 0)
+                return "drag needs a time of 0 ms or more";
+            return "";
+        case Grammar::Path:
+            cmd.path = std::string(nextWord(rest));
+            return cmd.path.empty() || !rest.empty() ? usage : "";
+        case Grammar::PathText:
+            cmd.path = std::string(nextWord(rest));
+            cmd.text = std::string(rest);
+            return cmd.path.empty() ? usage : "";
+        case Grammar::Text:
+            cmd.text = std::string(rest);
+            return cmd.text.empty() ? usage : "";
+        case Grammar::Setting:
+            cmd.path = std::string(nextWord(rest));
+            cmd.text = std::string(nextWord(rest));
+            cmd.value = std::string(rest);
+            return cmd.path.empty() || cmd.text.empty() || cmd.value.empty() ? usage : "";
+    }
+    return usage;
+}
+
+}  // namespace
+
+ParsedScript parseScript(std::string_view text) {
+    ParsedScript out;
+    int lineNo = 0;
+    while (!text.empty() || lineNo == 0) {
+        const auto nl = text.find('\n');
+        std::string_view raw = text.substr(0, nl);
+        text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+        ++lineNo;
+        std::string_view line = raw;
+        if (const auto hash = line.find('#'); hash != std::string_view::npos) {
+            // '#' starts a comment at the start of a line or after a space, so colours such as
+            // "#ff00aa" can still be part of an expected text.
+            if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t') line = line.substr(0, hash);
+        }
+        line = trim(line);
+        if (line.empty()) {
+            if (text.empty()) break;
+            continue;
+        }
+        std::string_view rest = line;
+        const std::string_view word = nextWord(rest);
+        const Grammar* g = nullptr;
+        for (const auto& candidate : kGrammar)
+            if (word == candidate.name) g = &candidate;
+        auto fail = [&](const std::string& why) {
+            out.error = "line " + std::to_string(lineNo) + ": " + why;
+        };
+        if (!g) {
+            fail("unknown command '" + std::string(word) + "'");
+            return out;
+        }
+        ScriptCommand cmd{g->kind, lineNo, std::string(trim(raw)), {}, {}, {}, {}};
+        if (std::string why = parseArguments(*g, rest, cmd); !why.empty()) {
+            fail(why);
+            return out;
+        }
+        out.commands.push_back(std::move(cmd));
+        if (text.empty()) break;
+    }
+    return out;
+}
+
+}  // namespace zf

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zf {
+
+// What the game binary was asked to do, from its command line.
+struct LaunchOptions {
+    bool headless = false;
+    bool help = false;
+    std::string device = "phone";
+    std::optional<std::string> lang;   // overrides the system's preferred language
+    std::optional<std::string> store;  // settings file instead of the one in the data folder
+    std::uint64_t seed = 1;            // the one source of randomness
+    bool seedGiven = false;
+    std::string script;                // headless: the script to run
+    std::string out = ".";             // headless: where `shot` files go
+    std::string ads;                   // simulated ad network, e.g. "fill=0.8,latency=1000"
+};
+
+// Parses argv. On failure returns nullopt and sets `error` to a one-line explanation.
+std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* argv,
+                                                std::string& error);
+
+std::string usageText();
+
+}  // namespace zf

@@ -1,0 +1,22 @@
+#include <cstdio>
+#include <string>
+
+#include "frontends/headless/run_headless.h"
+#include "frontends/launch_options.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = zf::parseLaunchOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "zorvine: %s\n%s", error.c_str(), zf::usageText().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::printf("%s", zf::usageText().c_str());
+        return 0;
+    }
+    if (options->headless) return zf::runHeadless(*options);
+    std::fprintf(stderr,
+                 "zorvine: this build has no desktop window yet; run it with --headless --script FILE\n");
+    return 2;
+}
