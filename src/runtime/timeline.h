@@ -94,6 +94,10 @@ struct FrameAction {
     Kind kind = Kind::Stop;
     int frame = 0;      // target of a goto, when no label is given
     std::string label;  // target of a goto by label
+
+    static FrameAction of(Kind k) { return {k, 0, {}}; }
+    static FrameAction gotoFrame(Kind k, int frame) { return {k, frame, {}}; }
+    static FrameAction gotoLabel(Kind k, std::string label) { return {k, 0, std::move(label)}; }
 };
 
 struct FrameLabel {

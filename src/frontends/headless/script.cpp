@@ -101,10 +101,17 @@ ParsedScript parseScript(std::string_view text) {
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         ++lineNo;
         std::string_view line = raw;
-        if (const auto hash = line.find('#'); hash != std::string_view::npos) {
-            // '#' starts a comment at the start of a line or after a space, so colours such as
-            // "#ff00aa" can still be part of an expected text.
-            if (hash == 0 || line[hash - 1] == ' ' || line[hash - 1] == '\t') line = line.substr(0, hash);
+        line = trim(line);
+        if (!line.empty() && line.front() == '#') line = {};
+        // Later on a line, " # " starts a comment; a '#' inside a word (a colour such as
+        // "#ff00aa" in an expected text) does not.
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            const bool spaceBefore = line[i - 1] == ' ' || line[i - 1] == '\t';
+            const bool spaceAfter = i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t';
+            if (line[i] == '#' && spaceBefore && spaceAfter) {
+                line = line.substr(0, i);
+                break;
+            }
         }
         line = trim(line);
         if (line.empty()) {
