@@ -186,9 +186,14 @@ void Clip::enterFrame(int absFrame) {
         playing_ = false;
         return;
     }
-    auto keepAlive = sharedFromThis();
     frame_ = absFrame;
-    if (!initialized_ || symbol_->frameChangesChildren(absFrame)) reconcile(absFrame);
+    const bool changes = !initialized_ || symbol_->frameChangesChildren(absFrame);
+    const bool acts = symbol_->actions.count(absFrame) > 0 || scripts_.count(absFrame) > 0;
+    if (!changes && !acts) return;
+    // Actions and construction may drop the last other reference to this clip.
+    auto keepAlive = weak_from_this().lock();
+    if (changes) reconcile(absFrame);
+    if (!acts) return;
     ++actionDepth_;
     runActions(absFrame);
     --actionDepth_;

@@ -214,7 +214,7 @@ bool DisplayObject::dispatchEvent(Event& event) {
     // change where this event goes. Strong references keep every node alive meanwhile.
     std::vector<std::shared_ptr<DisplayObject>> path;
     for (DisplayObject* p = parent_; p; p = p->parent_) path.push_back(p->sharedFromThis());
-    auto self = weak_from_this().lock();
+    auto self = weak_from_this().lock();  // kept alive while listeners run
 
     event.target_ = this;
     event.stopped_ = event.stoppedImmediate_ = false;

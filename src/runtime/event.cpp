@@ -83,8 +83,8 @@ void EventDispatcher::invokeListeners(Event& event) {
     // Capture listeners run only while the event descends; the others at the target and while
     // it bubbles back up.
     const bool wantCapture = event.phase_ == EventPhase::Capturing;
-    // A listener may drop the last reference to this object; keep it alive until we are done.
-    std::shared_ptr<EventDispatcher> keepAlive = weak_from_this().lock();
+    // Callers hold a strong reference to this object for the duration (a listener may drop the
+    // last other one).
     ++dispatchDepth_;
     // Entries are never inserted or erased while dispatchDepth_ > 0, so indexes stay valid.
     const std::size_t n = entries_.size();
@@ -92,10 +92,9 @@ void EventDispatcher::invokeListeners(Event& event) {
         Entry& e = entries_[i];
         if (!e.live || e.type != event.type_) continue;
         if (e.capture != wantCapture) continue;
-        // Copy the callable: the listener may remove itself, which must not destroy the code
-        // that is running.
-        Listener fn = e.fn;
-        fn(event);
+        // Safe to call in place: while dispatching, removal only marks an entry and additions
+        // wait in pending_, so the callable stays where it is until the dispatch unwinds.
+        e.fn(event);
         if (event.stoppedImmediate_) break;
     }
     if (--dispatchDepth_ == 0) {
@@ -109,6 +108,12 @@ void EventDispatcher::invokeListeners(Event& event) {
 }
 
 bool EventDispatcher::dispatchEvent(Event& event) {
+    // A listener may drop the last reference to this object; keep it alive until we are done.
+    std::shared_ptr<EventDispatcher> keepAlive = weak_from_this().lock();
+    return dispatchHere(event);
+}
+
+bool EventDispatcher::dispatchHere(Event& event) {
     event.target_ = this;
     event.currentTarget_ = this;
     event.phase_ = EventPhase::AtTarget;

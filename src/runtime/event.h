@@ -126,6 +126,10 @@ public:
     // Returns false when the default action was prevented.
     virtual bool dispatchEvent(Event& event);
 
+    // Runs this object's own listeners as the event's target, without travelling; the caller
+    // keeps the object alive meanwhile. For broadcasts such as enter-frame.
+    bool dispatchHere(Event& event);
+
 protected:
     // Runs this object's listeners of the event's current phase.
     void invokeListeners(Event& event);

@@ -8,16 +8,21 @@
 namespace zr {
 namespace {
 
-void collectTickables(DisplayObject* o, std::vector<std::shared_ptr<Clip>>& clips,
-                      std::vector<std::shared_ptr<DisplayObject>>& listeners) {
-    if (o->hasEventListener(ev::kEnterFrame)) listeners.push_back(o->sharedFromThis());
-    if (o->kind() == DisplayKind::Clip)
-        clips.push_back(std::static_pointer_cast<Clip>(o->sharedFromThis()));
-    if (o->kind() == DisplayKind::Clip || o->kind() == DisplayKind::Container ||
-        o->kind() == DisplayKind::Stage) {
-        for (const auto& c : static_cast<Container*>(o)->children())
-            collectTickables(c.get(), clips, listeners);
-    }
+// One entry per object the tick must visit; holding it keeps the object alive while handlers
+// rearrange the tree.
+struct Tickable {
+    std::shared_ptr<DisplayObject> object;
+    bool clip;
+    bool listens;
+};
+
+void collectTickables(const std::shared_ptr<DisplayObject>& o, std::vector<Tickable>& out) {
+    const DisplayKind k = o->kind();
+    const bool clip = k == DisplayKind::Clip;
+    const bool listens = o->hasEventListener(ev::kEnterFrame);
+    if (clip || listens) out.push_back({o, clip, listens});
+    if (clip || k == DisplayKind::Container || k == DisplayKind::Stage)
+        for (const auto& c : static_cast<Container*>(o.get())->children()) collectTickables(c, out);
 }
 
 bool isContainerKind(DisplayKind k) {
@@ -73,18 +78,18 @@ void Stage::setQuality(RenderQuality q) {
 
 void Stage::tick() {
     ++frameCount_;
-    std::vector<std::shared_ptr<Clip>> clips;
-    std::vector<std::shared_ptr<DisplayObject>> listeners;
-    clips.reserve(64);
-    collectTickables(this, clips, listeners);
+    std::vector<Tickable> visit;
+    visit.reserve(tickablesSeen_);
+    collectTickables(sharedFromThis(), visit);
+    tickablesSeen_ = visit.size();
 
-    for (const auto& c : clips)
-        if (c->stage() == this) c->advance();
+    for (const auto& t : visit)
+        if (t.clip && t.object->stage() == this) static_cast<Clip*>(t.object.get())->advance();
 
     Event e(ev::kEnterFrame);
-    for (const auto& o : listeners) {
-        if (o->stage() != this) continue;  // taken off the stage by an earlier handler
-        o->EventDispatcher::dispatchEvent(e);
+    for (const auto& t : visit) {
+        // Taken off the stage by an earlier handler: no more ticks for it.
+        if (t.listens && t.object->stage() == this) t.object->dispatchHere(e);
     }
     tweens_.update();
 }

@@ -78,6 +78,7 @@ private:
     TweenEngine tweens_;
     Library library_;
     std::uint64_t frameCount_ = 0;
+    std::size_t tickablesSeen_ = 64;
 
     std::weak_ptr<DisplayObject> pressed_;
     std::weak_ptr<DisplayObject> hovered_;
