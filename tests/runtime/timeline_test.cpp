@@ -15,8 +15,9 @@ std::shared_ptr<ClipSymbol> partSymbol() {
     auto part = std::make_shared<ClipSymbol>("Part");
     Layer l{"art", {}};
     for (int f = 1; f <= 10; ++f) {
-        l.keyframes.push_back(keyframe(f, 1, {placed(1, boxSymbol("Box" + std::to_string(f)), "art")}));
-        part->labels.push_back({f, "f" + std::to_string(f)});
+        const std::string n = std::to_string(f);
+        l.keyframes.push_back(keyframe(f, 1, {placed(1, boxSymbol(std::string("Box").append(n)), "art")}));
+        part->labels.push_back({f, std::string("f").append(n)});
     }
     part->layers.push_back(l);
     part->finalize();
