@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "runtime/display_object.h"
+#include "runtime/geometry.h"
+#include "runtime/pixel_buffer.h"
+#include "runtime/stage.h"
+
+namespace zr {
+
+// What the last frame cost, for benchmarks and tests that check that still screens stay cheap.
+struct RenderStats {
+    std::uint64_t frame = 0;      // frames drawn by this compositor so far
+    bool fullRedraw = false;      // the whole target was drawn (first frame, new size, ...)
+    int dirtyRects = 0;           // rectangles redrawn
+    std::int64_t dirtyPixels = 0; // pixels inside them
+    int commands = 0;             // draw commands in the frame
+    int cacheHits = 0;            // cached subtrees reused
+    int cacheBuilds = 0;          // cached subtrees drawn afresh
+};
+
+// Draws display trees into pixel buffers: premultiplied ARGB, affine bitmaps with bilinear
+// filtering, colour transforms, masks, layers and erasing, code-drawn shapes and text.
+//
+// A compositor remembers what it drew into a target: the next renderStage() into the same
+// target redraws only the regions whose content changed, and subtrees that stay still are kept
+// rasterised at device resolution. One compositor per stage (renderStage() below keeps one
+// with the stage).
+class Compositor {
+public:
+    Compositor();
+    ~Compositor();
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    // Draws the whole stage into target, whose size should be the stage's (what lies beyond
+    // either is cut). The stage's quality() picks the filtering. The background is transparent
+    // black; the stage's own colour transform and alpha are ignored.
+    void renderStage(Stage& stage, PixelBuffer& target);
+
+    // Draws source over the existing pixels of target. `matrix` replaces the transform of the
+    // source and its ancestors; the source's own alpha, colour transform, blend mode and mask
+    // are ignored as well (its children's are used). A disposed target refuses with a log line.
+    void draw(PixelBuffer& target, const DisplayObject& source, const Matrix& matrix,
+              RenderQuality quality = RenderQuality::High);
+
+    // Forgets the previous frame and every cached subtree: the next frame is drawn whole.
+    void invalidate();
+
+    const RenderStats& stats() const { return stats_; }
+    // Counts frames and draws; sprites' ImageSources are stamped with it (setLastUse) so the
+    // art loader can release pages that have not been drawn for a while.
+    std::uint64_t renderCounter() const { return counter_; }
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+    RenderStats stats_;
+    std::uint64_t counter_ = 0;
+};
+
+// Draws the stage with the compositor kept with that stage (created on first use).
+void renderStage(Stage& stage, PixelBuffer& target);
+
+// Draws any display object into a pixel buffer (see Compositor::draw). Uses a compositor of
+// its own that keeps nothing between calls.
+void draw(PixelBuffer& target, const DisplayObject& source, const Matrix& matrix = {},
+          RenderQuality quality = RenderQuality::High);
+
+// Installs the renderer's services into the display runtime: the font-based text measurer and
+// the pixel-accurate hit test of sprites. Called by every Compositor; call it at start-up so
+// that layout and touches are exact before the first frame. Safe to call more than once.
+void installRenderer();
+
+}  // namespace zr
