@@ -1,14 +1,19 @@
 #include "platform/device_profile.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
 namespace zp {
 
 const std::vector<DeviceProfile>& DeviceProfile::all() {
+    // System bars are 24 dp (status) and 48 dp (navigation) at each profile's density.
     static const std::vector<DeviceProfile> profiles = {
-        {"phone", "android", 1080, 1920, 480, "en-US"},
-        {"iphone", "ios", 640, 1136, 326, "en-US"},
-        {"ipad", "ios", 1536, 2048, 264, "en-US"},
-        {"small-phone", "android", 480, 800, 240, "en-US"},
-        {"tablet", "android", 1600, 2560, 320, "en-US"},
+        {"phone", "android", 1080, 1920, 480, "en-US", 72, 144},
+        {"iphone", "ios", 640, 1136, 326, "en-US", 0, 0},
+        {"ipad", "ios", 1536, 2048, 264, "en-US", 0, 0},
+        {"small-phone", "android", 480, 800, 240, "en-US", 36, 72},
+        {"tablet", "android", 1600, 2560, 320, "en-US", 48, 96},
     };
     return profiles;
 }
@@ -26,6 +31,61 @@ std::string DeviceProfile::names() {
         out += p.name;
     }
     return out;
+}
+
+double DeviceProfile::pixelsPerSdkUnit() const {
+    // Android counts density-independent pixels of 1/160 inch; iOS counts points, a whole
+    // number of pixels each (2 on the retina screens of these profiles).
+    if (isAndroid()) return dpi / 160.0;
+    return std::max(1.0, std::round(dpi / 163.0));
+}
+
+std::string urlEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        }
+    }
+    return out;
+}
+
+std::string DeviceInfo::capabilities() const {
+    const std::string language = preferredLanguages.empty() ? profile.language : preferredLanguages.front();
+    std::string text;
+    auto pair = [&text](std::string_view key, std::string_view value) {
+        if (!text.empty()) text += '&';
+        text += key;
+        text += '=';
+        text += urlEncode(value);
+    };
+    pair("OS", profile.osName());
+    pair("M", profile.manufacturer());
+    pair("R", std::to_string(profile.width) + "x" + std::to_string(profile.height));
+    pair("L", language.substr(0, 2));
+    pair("PL", profile.platform);
+    // Last, so that whoever reads the number after "&DP=" finds nothing else behind it.
+    pair("DP", std::to_string(profile.dpi));
+    return text;
+}
+
+DeviceInfo DeviceInfo::make(const DeviceProfile& profile, const std::optional<std::string>& forced,
+                            const std::vector<std::string>& system) {
+    DeviceInfo info;
+    info.profile = profile;
+    if (forced && !forced->empty())
+        info.preferredLanguages = {*forced};
+    else if (!system.empty())
+        info.preferredLanguages = system;
+    else
+        info.preferredLanguages = {profile.language};
+    return info;
 }
 
 }  // namespace zp
