@@ -42,6 +42,9 @@ public:
     // ---- identity and tree
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
+    // The library class this object was made from ("" for objects made in code).
+    const std::string& className() const { return className_; }
+    void setClassName(std::string name) { className_ = std::move(name); }
     Container* parent() const { return parent_; }
     Stage* stage() const { return stage_; }
     bool isOnStage() const { return stage_ != nullptr; }
@@ -167,6 +170,7 @@ private:
     void setComponents(double x, double y, double sx, double sy, double rx, double ry);
 
     std::string name_;
+    std::string className_;
     Container* parent_ = nullptr;
     Stage* stage_ = nullptr;
 

@@ -34,7 +34,11 @@ const std::string* Library::assetPath(std::string_view name) const {
 
 std::shared_ptr<DisplayObject> Library::create(std::string_view name) const {
     auto symbol = find(name);
-    if (auto cls = classes_.find(name); cls != classes_.end()) return cls->second(symbol);
+    if (auto cls = classes_.find(name); cls != classes_.end()) {
+        auto o = cls->second(symbol);
+        if (o && o->className().empty()) o->setClassName(std::string(name));
+        return o;
+    }
     if (symbol) return symbol->instantiate();
     Log::write("Library: unknown class '" + std::string(name) + "'");
     return nullptr;

@@ -10,6 +10,7 @@ namespace zr {
 std::shared_ptr<DisplayObject> ShapeSymbol::instantiate() const {
     auto s = Shape::create();
     s->editGraphics() = graphics_;
+    s->setClassName(name());
     return s;
 }
 
@@ -22,11 +23,14 @@ std::shared_ptr<DisplayObject> TextSymbol::instantiate() const {
     t->setMultiline(spec_.multiline);
     t->setAutoSize(spec_.autoSize);
     t->setText(spec_.text);
+    t->setClassName(name());
     return t;
 }
 
 std::shared_ptr<DisplayObject> ClipSymbol::instantiate() const {
-    return Clip::create(std::static_pointer_cast<const ClipSymbol>(shared_from_this()));
+    auto c = Clip::create(std::static_pointer_cast<const ClipSymbol>(shared_from_this()));
+    c->setClassName(name());
+    return c;
 }
 
 std::vector<std::string> ClipSymbol::finalize() {

@@ -114,7 +114,9 @@ void Tween::update(double nowSeconds) {
         return;
     }
     const double t = nowSeconds - startedAt_;
-    if (t < duration_) {
+    // Times come from milliseconds; a tween due on a frame must not slip to the next one
+    // because of rounding.
+    if (t < duration_ - 1e-9) {
         setTime(t);
         return;
     }

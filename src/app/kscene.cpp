@@ -1,0 +1,84 @@
+#include "app/kscene.h"
+
+#include "app/global.h"
+#include "app/linker.h"
+#include "doll/doll.h"
+#include "effects/kparticles.h"
+#include "effects/presets_scene.h"
+#include "ui/garbage.h"
+#include "ui/ui.h"
+#include "ui/util.h"
+
+namespace zv {
+
+void KScene::enter() {
+    Linker* doc = Linker::getInstance();
+    if (!doc) return;
+    // The children are fixed before wiring: positioning and wiring must not change the list.
+    const auto children = doc->children();
+    for (const auto& child : children) {
+        if (child->name().starts_with("_btn_")) {
+            UI::assignBasicEventForObj(child);
+            UI::setAnimDefaultForBtns(child);
+        }
+        UI::setAutoPosition(child.get());
+        if (child->kind() == zr::DisplayKind::Clip) Garbage::pushDisplay(child);
+    }
+    if (auto bg = UI::getObjByName("bg")) {
+        KParticles::show(bg, "bg");
+        Garbage::pushDisplay(bg);
+    }
+}
+
+void KScene::enter_completed() {
+    callFunction(std::string("scene"), "on_enter");
+    PresetsScene::callPresetParticles(name, "on_enter");
+}
+
+void KScene::exit(std::function<void()> callback) {
+    exit_callback = std::move(callback);
+    if (curr_cat) callFunction(curr_cat, "on_unselect");
+    std::weak_ptr<KScene> weak = weak_from_this();
+    const bool started = PresetsScene::callPresetParticles(name, "on_exit", [weak] {
+        if (auto self = weak.lock()) self->exitAction();
+    });
+    if (!started) exitAction();
+}
+
+void KScene::exitAction() {
+    if (Linker* doc = Linker::getInstance()) doc->gotoAndStop(1, "curtain");
+    Garbage::removeAll();
+    if (auto cb = std::move(exit_callback)) {
+        exit_callback = nullptr;
+        cb();
+    }
+}
+
+void KScene::callFunction(const std::optional<std::string>& category, const std::string& hook) {
+    if (!category) return;
+    const std::optional<PresetMap>* presets = nullptr;
+    if (*category == "scene") {
+        if (!meta) return;
+        if (hook == "on_enter") presets = &meta->on_enter;
+    } else {
+        if (!doll) return;
+        auto rec = doll->item_dic.find(*category);
+        if (rec == doll->item_dic.end() || !rec->second) return;
+        if (hook == "on_select") presets = &rec->second->on_select;
+        if (hook == "on_unselect") presets = &rec->second->on_unselect;
+        if (hook == "on_seted") presets = &rec->second->on_seted;
+    }
+    if (!presets || !presets->has_value() || !doll) return;
+    for (const auto& [presetName, selector] : **presets) {
+        auto preset = Global::animations.find(presetName);
+        if (preset == Global::animations.end()) continue;
+        for (const auto& [part, operations] : preset->second) {
+            // "all" takes the whole preset; another selector only the part of that name.
+            if (selector != "all" && selector != part) continue;
+            const auto clips = doll->getItemListMC(part);
+            if (!clips.empty()) Util::callFunction(clips.front(), operations);
+        }
+    }
+}
+
+}  // namespace zv

@@ -1,0 +1,124 @@
+#include "app/value_conversions.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace zv {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+std::int32_t wrapToInt32(double v) {
+    if (!std::isfinite(v)) return 0;
+    double t = std::trunc(v);
+    t = std::fmod(t, 4294967296.0);
+    if (t < 0) t += 4294967296.0;
+    const auto u = static_cast<std::uint32_t>(t);
+    return static_cast<std::int32_t>(u);
+}
+
+double numberFromText(std::string_view s) {
+    while (!s.empty() && isSpace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && isSpace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    if (s.empty()) return 0;
+    if (s == "Infinity" || s == "+Infinity") return std::numeric_limits<double>::infinity();
+    if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
+    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+        double v = 0;
+        for (char c : s.substr(2)) {
+            int d;
+            if (c >= '0' && c <= '9') d = c - '0';
+            else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            else return kNaN;
+            v = v * 16 + d;
+        }
+        return v;
+    }
+    // Decimal: [sign] digits [. digits] [e [sign] digits], at least one digit in the mantissa.
+    std::size_t i = 0;
+    if (s[i] == '+' || s[i] == '-') ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return kNaN;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t exp = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exp;
+        if (exp == 0) return kNaN;
+    }
+    if (i != s.size()) return kNaN;
+    std::string_view body = s;
+    if (body.front() == '+') body.remove_prefix(1);
+    double v = 0;
+    auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
+    if (ec == std::errc::result_out_of_range) return body.front() == '-' ? -HUGE_VAL : HUGE_VAL;
+    if (ec != std::errc() || p != body.data() + body.size()) {
+        // from_chars does not take a leading "." ("5." and ".5" are fine for the game's reads).
+        try {
+            return std::stod(std::string(body));
+        } catch (...) {
+            return kNaN;
+        }
+    }
+    return v;
+}
+
+std::string numberToText(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    if (v == 0) return "0";
+    if (v == std::trunc(v) && std::abs(v) < 1e21) {
+        char buf[32];
+        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        return std::string(buf, p);
+    }
+    char buf[64];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, p);
+}
+
+double toNumber(const nlohmann::json& v) {
+    if (v.is_number()) return v.get<double>();
+    if (v.is_string()) return numberFromText(v.get_ref<const std::string&>());
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_null()) return 0;
+    return kNaN;  // a record
+}
+
+std::int32_t toInt32(const nlohmann::json& v) {
+    if (v.is_number_integer()) return wrapToInt32(static_cast<double>(v.get<std::int64_t>()));
+    return wrapToInt32(toNumber(v));
+}
+
+std::string toText(const nlohmann::json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_integer()) return std::to_string(v.get<std::int64_t>());
+    if (v.is_number()) return numberToText(v.get<double>());
+    if (v.is_boolean()) return v.get<bool>() ? "true" : "false";
+    if (v.is_null()) return "null";
+    return "[object Object]";
+}
+
+bool toBool(const nlohmann::json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) {
+        const double d = v.get<double>();
+        return !(d == 0 || std::isnan(d));
+    }
+    if (v.is_string()) return !v.get_ref<const std::string&>().empty();
+    if (v.is_null()) return false;
+    return true;
+}
+
+}  // namespace zv

@@ -1,0 +1,234 @@
+#include "doll/catalogue.h"
+
+namespace zv {
+namespace {
+
+std::shared_ptr<CategoryRecord> category(std::string name) {
+    auto c = std::make_shared<CategoryRecord>();
+    c->name = std::move(name);
+    return c;
+}
+
+ParticlePreset itemParticles(std::string className, double x, double y, int attempts,
+                             double scale) {
+    return {std::move(className), x, y, "pp_doll_item", attempts, scale};
+}
+
+std::shared_ptr<StepRecord> step(std::string name,
+                                 std::vector<std::shared_ptr<CategoryRecord>> categories,
+                                 std::optional<PresetMap> onEnter = std::nullopt,
+                                 std::optional<double> difScale = std::nullopt, bool single = false) {
+    auto s = std::make_shared<StepRecord>();
+    s->name = std::move(name);
+    if (single) {
+        s->item = categories.front();
+    } else {
+        for (std::size_t i = 0; i < categories.size(); ++i) s->items[static_cast<int>(i)] = categories[i];
+    }
+    s->on_enter = std::move(onEnter);
+    s->dif_scale = difScale;
+    return s;
+}
+
+PresetMap all(std::initializer_list<const char*> names) {
+    PresetMap m;
+    for (const char* n : names) m.emplace_back(n, "all");
+    return m;
+}
+
+std::shared_ptr<DollRecord> doll0() {
+    auto lips = category("lips");
+    lips->extra_out = true;
+    lips->on_seted = PresetMap{};
+    lips->cache = false;
+    lips->particles = itemParticles("PPItemLips", 0, 0, 5, 2);
+
+    auto blush = category("blush");
+    blush->particles = itemParticles("PPItemBlush", 50, 0, 5, 2);
+
+    auto eyes = category("eyes");
+    eyes->instances = 2;
+    eyes->extra_out = true;
+    eyes->on_seted = all({"anim_doble_parpadeo"});
+    eyes->particles = itemParticles("PPItemEyes", 55.5, -5, 3, 2);
+
+    auto eyebrows = category("eyebrows");
+    eyebrows->instances = 2;
+    eyebrows->extra_out = true;
+    eyebrows->on_seted = all({"anim_cejas"});
+    eyebrows->particles = itemParticles("PPItemEyebrows", 0, 0, 4, 2);
+
+    auto eyelashes = category("eyelashes");
+    eyelashes->instances = 2;
+    eyelashes->extra_out = true;
+    eyelashes->on_seted = all({"anim_doble_parpadeo"});
+    eyelashes->particles = itemParticles("PPItemEyelashes", 0, 0, 3, 2);
+
+    auto illuminator = category("illuminator");
+    illuminator->instances = 2;
+    illuminator->on_select = all({"anim_cerrar_ojos"});
+    illuminator->on_unselect = all({"anim_abrir_ojos"});
+    illuminator->particles = itemParticles("PPItemIlluminator", 0, 0, 3, 2);
+
+    auto hair = category("hair");
+    hair->particles = itemParticles("PPItemHair", 155, 30, 5, 2.2);
+
+    auto top = category("top");
+    top->def = 3;
+    top->linking = {"bottom"};
+    top->remove = {"dress"};
+    top->particles = itemParticles("PPItemTop", 146, 83, 4, 2.2);
+
+    auto bottom = category("bottom");
+    bottom->def = 2;
+    bottom->linking = {"top"};
+    bottom->remove = {"dress"};
+    bottom->particles = itemParticles("PPItemBottom", 146, 192, 4, 2.2);
+
+    auto dress = category("dress");
+    dress->remove = {"top", "bottom"};
+    dress->particles = itemParticles("PPItemDress", 146, 120, 5, 2.2);
+
+    auto shoes = category("shoes");
+    shoes->def = 1;
+    shoes->particles = itemParticles("PPItemShoes", 0, 0, 3, 2);
+
+    auto necklace = category("necklace");
+    necklace->particles = itemParticles("PPItemNecklace", 180, 100, 3, 2);
+    auto earring = category("earring");
+    earring->particles = itemParticles("PPItemEarring", 180, 90, 3, 2);
+    auto pet = category("pet");
+    pet->particles = itemParticles("PPItemPet", 0, 80, 3, 2);
+
+    const PresetMap head = all({"anim_respirar", "anim_parpadeo_continuo", "anim_eyes_derecha_bucle"});
+    const PresetMap full =
+        all({"anim_respirar_simple", "anim_parpadeo_continuo", "anim_eyes_derecha_bucle"});
+
+    auto d = std::make_shared<DollRecord>();
+    d->label = "ABC";
+    d->fmt = "tree";
+    d->scenes = std::make_shared<StepTable>();
+    auto& s = *d->scenes;
+    s[0] = step("makeup", {lips, blush}, head);
+    s[1] = step("makeup", {eyes, eyebrows, eyelashes, illuminator}, head);
+    s[2] = step("hairstyle", {hair}, head, std::nullopt, true);
+    s[3] = step("dressup", {top, bottom, dress}, full);
+    s[4] = step("shoes", {shoes}, full, std::nullopt, true);
+    s[5] = step("jewelry", {necklace, earring}, head, -25);
+    s[6] = step("shoes", {pet}, full, std::nullopt, true);
+    return d;
+}
+
+std::shared_ptr<DollRecord> doll1() {
+    auto withAmount = [](std::string name, int amount, std::optional<int> def = std::nullopt) {
+        auto c = category(std::move(name));
+        c->particle_amount = amount;
+        c->def = def;
+        return c;
+    };
+    auto d = std::make_shared<DollRecord>();
+    d->label = "XYZ";
+    d->fmt = "basic";
+    d->custom_show = "show_men";
+    d->scenes = std::make_shared<StepTable>();
+    auto& s = *d->scenes;
+    s[0] = step("hairstyle_men", {withAmount("hair_men", 10)}, std::nullopt, std::nullopt, true);
+    s[1] = step("hairstyle_men", {withAmount("eyes_men", 5)}, std::nullopt, std::nullopt, true);
+    s[2] = step("dressup_men", {withAmount("top_men", 15, 4), withAmount("bottom_men", 15, 1)});
+    s[3] = step("dressup_men", {withAmount("shoes_men", 8, 3)}, std::nullopt, std::nullopt, true);
+    s[4] = step("hairstyle_men", {withAmount("glasses_men", 5)}, std::nullopt, -25, true);
+    s[5] = step("dressup_men", {withAmount("pet_men", 25)}, std::nullopt, std::nullopt, true);
+    return d;
+}
+
+RunRecord breathing(std::optional<int> fend = std::nullopt) {
+    RunRecord r;
+    r.fstart = 1;
+    r.fend = fend;
+    r.times = 2;
+    r.speed = 1;
+    r.where_end = true;
+    r.timer = TimerSpec{0, 3000, false};
+    return r;
+}
+
+RunRecord blink(int times, double speed) {
+    RunRecord r;
+    r.fstart = 1;
+    r.fend = 9;
+    r.times = times;
+    r.speed = speed;
+    r.where_end = true;
+    return r;
+}
+
+}  // namespace
+
+DollTable buildDollCatalogue() { return {{0, doll0()}, {1, doll1()}}; }
+
+AnimationTable buildAnimationPresets() {
+    AnimationTable t;
+    const auto boom = [](RunRecord r) { return OperationRecord{{"boomerang", std::move(r)}}; };
+
+    t["anim_respirar"] = {{"head_cnt", boom(breathing())},
+                          {"body_cnt", boom(breathing())},
+                          {"lips_cnt", boom(breathing(27))}};
+    t["anim_respirar_simple"] = {{"head_cnt", boom(breathing())}, {"body_cnt", boom(breathing())}};
+
+    RunRecord continuous = blink(2, 2);
+    continuous.timer = TimerSpec{0, 5000, false};
+    t["anim_parpadeo_continuo"] = {{"optic_cnt", boom(continuous)}};
+
+    RunRecord twice = blink(4, 2);
+    twice.set_lock = 1;
+    twice.force = true;
+    twice.temp_lock = TempLock{0, 3000};
+    t["anim_doble_parpadeo"] = {{"optic_cnt", boom(twice)}};
+
+    RunRecord brows;
+    brows.fstart = 1;
+    brows.fend = 4;
+    brows.times = 4;
+    brows.speed = 1;
+    brows.where_end = true;
+    t["anim_cejas"] = {{"eyebrows_cnt", boom(brows)}};
+
+    RunRecord close;
+    close.fstart = 1;
+    close.fend = 11;
+    close.times = 1;
+    close.speed = 1;
+    close.lock = 1;
+    close.force = true;
+    close.set_lock = 1;
+    close.where_end = false;
+    t["anim_cerrar_ojos"] = {{"optic_cnt", boom(close)}};
+
+    RunRecord open;
+    open.fstart = 1;
+    open.fend = 11;
+    open.times = 1;
+    open.speed = 1;
+    open.force = true;
+    open.set_lock = 0;
+    open.where_end = true;
+    t["anim_abrir_ojos"] = {{"optic_cnt", boom(open)}};
+
+    RunRecord glance;
+    glance.property = "position";
+    glance.timer = TimerSpec{0, 10000, false};
+    glance.steps = std::make_shared<const std::vector<TweenStep>>(std::vector<TweenStep>{
+        {0, 0, 0, ""},
+        {1.5, 0, 0.1, "none"},
+        {1.5, 0, 1.5, "none"},
+        {0, 0, 0.1, ""},
+        {0, 0, 1, ""},
+        {-1.2, 0, 0.1, "none"},
+        {-1.2, 0, 1, "none"},
+        {0, 0, 0.1, ""},
+    });
+    t["anim_eyes_derecha_bucle"] = {{"eyes_cnt", OperationRecord{{"tween", glance}}}};
+    return t;
+}
+
+}  // namespace zv
