@@ -1,0 +1,76 @@
+"""Thumbnail pieces shared by both dolls: the card behind an item, masks, swatch templates and the
+category wheel icons' badge."""
+
+from zart import *
+
+CARD = "#fff4e6"
+CARD_SHADE = "#f6e3f0"
+
+
+def card(x, y, w, h, r=None, fill=CARD):
+    r = min(w, h) * 0.14 if r is None else r
+    return (rrect(x, y, w, h, r, fill=fill, stroke=None) +
+            fillp(f"M{f(x)},{f(y + h * 0.72)} C{f(x + w * 0.3)},{f(y + h * 0.62)} {f(x + w * 0.7)},{f(y + h * 0.8)} "
+                  f"{f(x + w)},{f(y + h * 0.66)} L{f(x + w)},{f(y + h - r)} Q{f(x + w)},{f(y + h)} {f(x + w - r)},{f(y + h)} "
+                  f"L{f(x + r)},{f(y + h)} Q{f(x)},{f(y + h)} {f(x)},{f(y + h - r)} Z", CARD_SHADE, opacity=0.8) +
+            ellipse(x + w * 0.22, y + h * 0.16, w * 0.12, h * 0.05, fill="#fff", stroke=None, opacity=0.8, rot=-20))
+
+
+def mask_rect(x, y, w, h, r=None):
+    r = min(w, h) * 0.14 if r is None else r
+    return rrect(x, y, w, h, r, fill="#ffffff", stroke=None)
+
+
+def thumb_pair(lib, file, prefix, base_drawing, mask_drawing, base_name="thumb_base", mask_name="thumb_mask",
+               base_uses=None):
+    """Symbols for a part's thumbnail base and mask, and the hidden instances of them. base_uses:
+    instances (of the doll's own drawings) laid over the card, so their bitmaps are shared."""
+    if base_uses:
+        b = lib.add(Symbol(f"{prefix}_tbase", kind="clip", layers=[Layer("card", [KF(1, base_drawing, actions="stop")]),
+                                                                  Layer("figure", [KF(1, base_uses)])]), file)
+    else:
+        b = lib.add(Symbol(f"{prefix}_tbase", drawing=base_drawing), file)
+    m = lib.add(Symbol(f"{prefix}_tmask", drawing=mask_drawing), file)
+    return [Use(b.name, name=base_name, hidden=True), Use(m.name, name=mask_name, hidden=True)]
+
+
+def texture_use(lib, file, prefix, x, y, w, h):
+    """The rectangle a swatch thumbnail is cut from. It is almost clear, because on the doll a
+    thumb_texture child erases whatever of the part lies beneath its opaque pixels."""
+    t = lib.add(Symbol(f"{prefix}_ttex", drawing=rrect(x, y, w, h, 0, fill="#000000", stroke=None, opacity=0.02)), file)
+    return Use(t.name, name="thumb_texture")
+
+
+# ------------------------------------------------------------------ swatch templates (<category>_item)
+
+
+def item_template(lib, file, category, accent):
+    """A round compact: the game paints item_mask in the item's colour, or shows a picture of the
+    item cut to it. item_mask_cnt's origin is the top left of the mask."""
+    R = 40.0
+    mask = lib.add(Symbol(f"{category}_item_mask_shape", drawing=circle(R, R, R, fill="#ffffff", stroke=None)), file)
+    cnt = lib.add(Symbol(f"{category}_item_mask_cnt", layers=[Layer("mask", [KF(1, [Use(mask.name, name="item_mask")],
+                                                                                  actions="stop")])], kind="clip"), file)
+    rim = (circle(0, 0, R + 9, fill=accent, stroke=OUT, sw=2.5) + circle(0, 0, R + 4.5, fill="#ffffff", stroke=None) +
+           circle(0, 0, R + 1.2, fill=OUT, stroke=None))
+    gloss = (fillp(f"M{f(-R * 0.8)},{f(-R * 0.2)} C{f(-R * 0.75)},{f(-R * 0.75)} {f(-R * 0.2)},{f(-R * 0.85)} {f(R * 0.15)},{f(-R * 0.82)} "
+                   f"C{f(-R * 0.3)},{f(-R * 0.65)} {f(-R * 0.62)},{f(-R * 0.45)} {f(-R * 0.8)},{f(-R * 0.2)} Z", "#fff", 0.55) +
+             circle(R * 0.55, R * 0.5, 3, fill="#fff", stroke=None, opacity=0.5))
+    lib.add(Symbol(f"{category}_item", layers=[Layer("rim", [KF(1, rim, actions="stop")]),
+                                             Layer("swatch", [KF(1, [Use(cnt.name, name="item_mask_cnt",
+                                                                         transform=f"translate({f(-R)},{f(-R)})")])]),
+                                             Layer("gloss", [KF(1, gloss)])], kind="clip"), file)
+
+
+# ------------------------------------------------------------------ wheel icons (icon_<category>)
+
+
+def icon(lib, file, category, color, pictogram):
+    """A round badge with a white rim and a bold pictogram, centred on its origin (about 80 units)."""
+    R = 36.0
+    badge = (circle(0, 2.5, R + 2, fill=OUT, stroke=None, opacity=0.25) + circle(0, 0, R, fill="#ffffff", stroke=OUT, sw=2.5) +
+             circle(0, 0, R - 5, fill=color, stroke=None) +
+             fillp(f"M{f(-R + 5)},0 A{f(R - 5)},{f(R - 5)} 0 0 0 {f(R - 5)},0 C{f(R * 0.5)},{f(R * 0.3)} {f(-R * 0.5)},{f(R * 0.3)} {f(-R + 5)},0 Z",
+                   "#000", 0.1) +
+             ellipse(-R * 0.42, -R * 0.5, R * 0.26, R * 0.12, fill="#fff", stroke=None, opacity=0.55, rot=-35))
+    lib.add(Symbol(f"icon_{category}", layers=[Layer("icon", [KF(1, badge + pictogram, actions="stop")])], kind="clip"), file)
