@@ -30,18 +30,35 @@ struct DrawCommand {
     // Groups only.
     BlendMode blend = BlendMode::Normal;
     const DisplayObject* mask = nullptr;
-    Matrix maskMatrix;  // the mask's space to target pixels
-    bool cache = false;
+    Matrix maskMatrix;   // the mask's space to target pixels
+    int maskList = -1;   // index into DrawList::masks: the mask's own commands
+    bool cache = false;  // keep the group's content rasterised while it does not change
 };
 
 struct DrawList {
     std::vector<DrawCommand> commands;
-    void clear() { commands.clear(); }
+    // The drawings of the masks used by groups of this list, placed in target pixels. Only
+    // their coverage (alpha) counts.
+    std::vector<DrawList> masks;
+    void clear() {
+        commands.clear();
+        masks.clear();
+    }
+};
+
+struct DrawListOptions {
+    // The root's own matrix is not applied (base alone places it).
+    bool skipRootTransform = false;
+    // The root's own alpha, colour transform, blend mode, mask and cache request are ignored
+    // (drawing an object into a picture, or using it as a mask).
+    bool skipRootAppearance = false;
 };
 
 // Walks a subtree into draw commands. The root itself is drawn with `base` as the transform
-// to target pixels (its own matrix is applied on top unless skipRootTransform).
+// to target pixels (its own matrix is applied on top unless options.skipRootTransform).
+// Invisible objects, objects that serve as masks and fully transparent objects are left out;
+// the root is drawn even when it is a mask or invisible, since the caller asked for it.
 void buildDrawList(const DisplayObject& root, const Matrix& base, DrawList& out,
-                   bool skipRootTransform = false);
+                   const DrawListOptions& options = {});
 
 }  // namespace zr

@@ -1,0 +1,521 @@
+#include "runtime/render/compositor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "runtime/bitmap.h"
+#include "runtime/draw_list.h"
+#include "runtime/log.h"
+#include "runtime/render/dirty_region.h"
+#include "runtime/render/prepared_list.h"
+#include "runtime/render/raster.h"
+#include "runtime/render/sprite_hit.h"
+#include "runtime/shape.h"
+#include "runtime/text/glyph_cache.h"
+#include "runtime/text/text_layout.h"
+
+namespace zr {
+namespace {
+
+using render::PreparedList;
+using raster::Surface;
+
+// A frame that changes more than this share of its tiles is cheaper to draw whole.
+constexpr double kFullRedrawShare = 0.6;
+// Runs of still content are kept rasterised only once they have stayed still this many frames,
+// so content that changes every other frame does not churn caches.
+constexpr int kBandStillFrames = 3;
+// Cached runs may hold at most this many frames' worth of pixels.
+constexpr int kBandBudgetFrames = 4;
+
+struct CommandKey {
+    const DisplayObject* object;
+    int op;
+    bool operator==(const CommandKey&) const = default;
+};
+struct CommandKeyHash {
+    std::size_t operator()(const CommandKey& k) const {
+        return std::hash<const void*>()(k.object) * 31u + static_cast<std::size_t>(k.op);
+    }
+};
+
+bool isInteger(double v, int& out) {
+    const double r = std::round(v);
+    if (std::abs(v - r) > 1e-6 || std::abs(r) > 1e8) return false;
+    out = static_cast<int>(r);
+    return true;
+}
+
+}  // namespace
+
+struct Compositor::State {
+    render::LayoutCache layouts;
+    DrawList list;
+    PreparedList prepared;
+    render::DirtyRegion dirty;
+
+    // What the previous frame drew, command by command.
+    struct Entry {
+        std::uint64_t signature = 0;
+        IntRect bounds;
+        int order = 0;
+        std::uint64_t seen = 0;
+    };
+    std::unordered_map<CommandKey, Entry, CommandKeyHash> previous;
+    const PixelBuffer* target = nullptr;
+    std::uint64_t targetVersion = 0;
+    int targetWidth = 0, targetHeight = 0;
+    RenderQuality quality = RenderQuality::High;
+    bool havePrevious = false;
+    std::uint64_t frame = 0;
+
+    // Runs of still top-level content, rasterised.
+    struct Band {
+        raster::OwnedSurface pixels;
+        bool built = false;
+        int stillFrames = 0;
+        std::uint64_t lastSeen = 0;
+    };
+    std::unordered_map<std::uint64_t, Band> bands;
+
+    // Subtrees that asked to be kept rasterised.
+    struct GroupCache {
+        raster::OwnedSurface pixels;
+        bool built = false;
+        std::uint64_t key = 0;
+        double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<const DisplayObject*, GroupCache> groups;
+
+    std::vector<std::unique_ptr<raster::OwnedSurface>> pool;
+    std::size_t poolDepth = 0;
+
+    raster::OwnedSurface& acquire(const IntRect& area) {
+        if (poolDepth == pool.size()) pool.push_back(std::make_unique<raster::OwnedSurface>());
+        raster::OwnedSurface& s = *pool[poolDepth++];
+        s.reset(area);
+        return s;
+    }
+    void release() { --poolDepth; }
+};
+
+namespace {
+
+// Executes prepared commands into a surface, inside a clip.
+class Executor {
+public:
+    Executor(Compositor::State& st, RenderStats& stats, RenderQuality quality,
+             std::uint64_t counter, bool useGroupCaches, IntRect frame)
+        : st_(st), stats_(stats), quality_(quality), counter_(counter),
+          useGroupCaches_(useGroupCaches), frame_(frame) {
+        ctx_.quality = quality;
+        ctx_.layouts = &st.layouts;
+    }
+
+    void run(const PreparedList& p, int begin, int end, const Surface& dst, const IntRect& clip) {
+        const auto& cmds = p.list->commands;
+        for (int i = begin; i < end;) {
+            const DrawCommand& c = cmds[static_cast<std::size_t>(i)];
+            const IntRect area = raster::intersect(clip, p.bounds[static_cast<std::size_t>(i)]);
+            if (c.op == DrawCommand::Op::BeginGroup) {
+                const int e = p.groupEnd[static_cast<std::size_t>(i)];
+                if (e < 0) return;  // unbalanced list: nothing sensible to draw
+                if (!area.isEmpty()) group(p, i, e, dst, area);
+                i = e + 1;
+                continue;
+            }
+            if (c.op != DrawCommand::Op::EndGroup && !area.isEmpty()) leaf(c, dst, area);
+            ++i;
+        }
+    }
+
+private:
+    raster::Filter filterFor(bool smoothing) const {
+        return quality_ == RenderQuality::High && smoothing ? raster::Filter::Bilinear
+                                                            : raster::Filter::Nearest;
+    }
+
+    void leaf(const DrawCommand& c, const Surface& dst, const IntRect& clip) {
+        const raster::PixelColor color(c.color);
+        if (color.invisible()) return;
+        switch (c.op) {
+            case DrawCommand::Op::Bitmap: {
+                const auto* b = static_cast<const Bitmap*>(c.object);
+                const auto& data = b->bitmapData();
+                if (!data || data->disposed()) return;
+                const raster::Image im{data->data(), data->width(), data->rect()};
+                const double ps = b->pixelSize();
+                raster::drawImage(dst, clip, im, c.matrix * Matrix::scaling(ps, ps), color,
+                                  filterFor(b->smoothing()));
+                break;
+            }
+            case DrawCommand::Op::Shape:
+                shape(static_cast<const Shape&>(*c.object), c.matrix, color, dst, clip);
+                break;
+            case DrawCommand::Op::Text: {
+                const auto& field = static_cast<const TextField&>(*c.object);
+                const text::TextLayout& layout = st_.layouts.get(field);
+                text::drawText(dst, clip, layout, c.matrix, color.applyToColor(field.format().color));
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    void shape(const Shape& s, const Matrix& m, const raster::PixelColor& color, const Surface& dst,
+               const IntRect& clip) {
+        for (const auto& sc : s.graphics().commands()) {
+            std::visit(
+                [&](const auto& g) {
+                    using T = std::decay_t<decltype(g)>;
+                    if constexpr (std::is_same_v<T, FillRect>) {
+                        raster::fillRect(dst, clip, g.rect, m, color.applyToColor(g.color));
+                    } else if constexpr (std::is_same_v<T, FillRoundRect>) {
+                        raster::fillRoundRect(dst, clip, g.rect, g.radius, m,
+                                              color.applyToColor(g.color));
+                    } else if constexpr (std::is_same_v<T, FillCircle>) {
+                        raster::fillCircle(dst, clip, g.center, g.radius, m,
+                                           color.applyToColor(g.color));
+                    } else {
+                        sprite(g, m, color, dst, clip);
+                    }
+                },
+                sc);
+        }
+    }
+
+    void sprite(const DrawSprite& s, const Matrix& m, const raster::PixelColor& color,
+                const Surface& dst, const IntRect& clip) {
+        if (!s.image || s.source.isEmpty()) return;
+        s.image->setLastUse(counter_);
+        const auto& px = s.image->pixels();
+        if (!px || px->disposed()) return;
+        const IntRect region = raster::intersect(s.source, px->rect());
+        if (region.isEmpty()) return;
+        const double sx = s.dest.width / s.source.width, sy = s.dest.height / s.source.height;
+        const Matrix imageToLocal{sx, 0, 0, sy, s.dest.x - s.source.x * sx,
+                                  s.dest.y - s.source.y * sy};
+        raster::drawImage(dst, clip, raster::Image{px->data(), px->width(), region},
+                          m * imageToLocal, color, filterFor(true));
+    }
+
+    void group(const PreparedList& p, int i, int e, const Surface& dst, const IntRect& area) {
+        const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
+        const raster::PixelColor color(b.color);
+        if (color.invisible()) return;
+        Surface content;
+        bool pooled = false;
+        if (b.cache && useGroupCaches_) content = cached(p, i, e);
+        if (!content.px) {
+            raster::OwnedSurface& tmp = st_.acquire(area);
+            pooled = true;
+            run(p, i + 1, e, tmp.surface, area);
+            content = tmp.surface;
+        }
+        const Surface* mask = nullptr;
+        bool maskPooled = false;
+        if (b.maskList >= 0 && b.maskList < static_cast<int>(p.masks.size())) {
+            const PreparedList& mp = p.masks[static_cast<std::size_t>(b.maskList)];
+            raster::OwnedSurface& m = st_.acquire(area);
+            maskPooled = true;
+            run(mp, 0, mp.size(), m.surface, area);
+            mask = &m.surface;
+        }
+        raster::composite(dst, area, content, color, mask,
+                          b.blend == BlendMode::Erase ? raster::Composite::Erase
+                                                      : raster::Composite::Over);
+        if (maskPooled) st_.release();
+        if (pooled) st_.release();
+    }
+
+    // The kept picture of a cached subtree, rebuilt when anything in it changed. Moving the
+    // whole subtree by whole pixels keeps it.
+    Surface cached(const PreparedList& p, int i, int e) {
+        const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
+        const Matrix& m = b.matrix;
+        auto& gc = st_.groups[b.object];
+        const IntRect need = raster::intersect(p.bounds[static_cast<std::size_t>(i)], frame_);
+        if (need.isEmpty()) return {};
+        if (gc.lastUsed != counter_) {
+            // Checked once per frame; later regions of the same frame reuse the answer.
+            const std::uint64_t key = render::rangeSignature(p, i + 1, e, m.tx, m.ty, ctx_);
+            int dx = 0, dy = 0;
+            bool valid = gc.built && gc.key == key && gc.a == m.a && gc.b == m.b && gc.c == m.c &&
+                         gc.d == m.d && isInteger(m.tx - gc.tx, dx) && isInteger(m.ty - gc.ty, dy);
+            if (valid) {
+                IntRect have = gc.pixels.surface.area;
+                have.x += dx;
+                have.y += dy;
+                valid = raster::contains(have, need);
+            }
+            if (valid) {
+                ++stats_.cacheHits;
+            } else {
+                // Keep a margin around the visible part so short scrolls stay cached.
+                const IntRect around{frame_.x - frame_.width / 2, frame_.y - frame_.height / 2,
+                                     frame_.width * 2, frame_.height * 2};
+                const IntRect area =
+                    raster::intersect(p.bounds[static_cast<std::size_t>(i)], around);
+                gc.pixels.reset(area);
+                run(p, i + 1, e, gc.pixels.surface, area);
+                gc.built = true;
+                gc.key = key;
+                gc.a = m.a;
+                gc.b = m.b;
+                gc.c = m.c;
+                gc.d = m.d;
+                gc.tx = m.tx;
+                gc.ty = m.ty;
+                ++stats_.cacheBuilds;
+            }
+            gc.lastUsed = counter_;
+        }
+        int dx = 0, dy = 0;
+        isInteger(m.tx - gc.tx, dx);
+        isInteger(m.ty - gc.ty, dy);
+        Surface s = gc.pixels.surface;
+        s.area.x += dx;
+        s.area.y += dy;
+        return s;
+    }
+
+    Compositor::State& st_;
+    RenderStats& stats_;
+    RenderQuality quality_;
+    std::uint64_t counter_;
+    bool useGroupCaches_;
+    IntRect frame_;
+    render::PrepareContext ctx_;
+};
+
+// A stretch of the top-level commands: either a kept picture of still content or commands to
+// draw as they are.
+struct Segment {
+    int begin = 0, end = 0;
+    Compositor::State::Band* band = nullptr;  // built picture of the stretch, when there is one
+};
+
+void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>& plan,
+                const Surface& target, const IntRect& r) {
+    raster::clear(target, r);
+    bool first = true;
+    for (const Segment& s : plan) {
+        if (s.band) {
+            // At the bottom the picture only needs copying; higher up it is painted over.
+            if (first)
+                raster::copy(target, r, s.band->pixels.surface);
+            else
+                raster::composite(target, r, s.band->pixels.surface, raster::PixelColor{},
+                                  nullptr, raster::Composite::Over);
+        } else {
+            ex.run(p, s.begin, s.end, target, r);
+        }
+        first = false;
+    }
+}
+
+}  // namespace
+
+Compositor::Compositor() : state_(std::make_unique<State>()) { installRenderer(); }
+Compositor::~Compositor() = default;
+
+void Compositor::invalidate() {
+    state_->havePrevious = false;
+    state_->previous.clear();
+    state_->bands.clear();
+    state_->groups.clear();
+}
+
+void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
+    if (!target.usable("renderStage")) return;
+    State& st = *state_;
+    ++counter_;
+    stats_ = RenderStats{};
+    stats_.frame = counter_;
+    const IntRect frame = target.rect();
+    const RenderQuality quality = stage.quality();
+
+    st.list.clear();
+    DrawListOptions opt;
+    opt.skipRootAppearance = true;
+    buildDrawList(stage, Matrix{}, st.list, opt);
+    render::PrepareContext ctx{quality, &st.layouts};
+    render::prepare(st.list, ctx, st.prepared);
+    const PreparedList& p = st.prepared;
+    const int n = p.size();
+    stats_.commands = n;
+
+    // What changed since the previous frame, command by command.
+    const bool full = !st.havePrevious || st.target != &target ||
+                      st.targetVersion != target.version() || st.targetWidth != frame.width ||
+                      st.targetHeight != frame.height || st.quality != quality;
+    st.dirty.reset(frame.width, frame.height);
+    const std::uint64_t seen = ++st.frame;
+    std::vector<char> changed(static_cast<std::size_t>(n), 0);
+    int maxOrder = -1;
+    for (int i = 0; i < n; ++i) {
+        const DrawCommand& c = st.list.commands[static_cast<std::size_t>(i)];
+        if (c.op == DrawCommand::Op::EndGroup) continue;
+        const IntRect& b = p.bounds[static_cast<std::size_t>(i)];
+        auto it = st.previous.find({c.object, static_cast<int>(c.op)});
+        if (it == st.previous.end() || it->second.seen == seen) {
+            changed[i] = 1;
+            st.dirty.add(b);
+            continue;
+        }
+        State::Entry& e = it->second;
+        e.seen = seen;
+        // Drawn in a different order relative to what came before it: where they overlap,
+        // the stacking changed.
+        const bool reordered = e.order < maxOrder;
+        maxOrder = std::max(maxOrder, e.order);
+        if (e.signature != p.signature[static_cast<std::size_t>(i)] || reordered || !(e.bounds == b)) {
+            changed[i] = 1;
+            st.dirty.add(b);
+            st.dirty.add(e.bounds);
+        }
+    }
+    for (const auto& [key, e] : st.previous)
+        if (e.seen != seen) st.dirty.add(e.bounds);
+    st.previous.clear();
+    for (int i = 0; i < n; ++i) {
+        const DrawCommand& c = st.list.commands[static_cast<std::size_t>(i)];
+        if (c.op == DrawCommand::Op::EndGroup) continue;
+        st.previous[{c.object, static_cast<int>(c.op)}] =
+            State::Entry{p.signature[static_cast<std::size_t>(i)], p.bounds[static_cast<std::size_t>(i)], i, 0};
+    }
+
+    // Top-level stretches of still content become kept pictures once they stay still.
+    std::vector<Segment> plan;
+    std::int64_t budget = std::int64_t(kBandBudgetFrames) * frame.width * frame.height;
+    Executor ex(st, stats_, quality, counter_, true, frame);
+    {
+        int i = 0;
+        int runBegin = -1;
+        auto closeRun = [&](int end) {
+            if (runBegin < 0) return;
+            Segment seg{runBegin, end, nullptr};
+            int leaves = 0;
+            IntRect area;
+            for (int k = runBegin; k < end; ++k) {
+                if (st.list.commands[static_cast<std::size_t>(k)].op != DrawCommand::Op::EndGroup &&
+                    st.list.commands[static_cast<std::size_t>(k)].op != DrawCommand::Op::BeginGroup)
+                    ++leaves;
+                area = raster::unite(area, p.bounds[static_cast<std::size_t>(k)]);
+            }
+            area = raster::intersect(area, frame);
+            if (leaves >= 2 && !area.isEmpty()) {
+                const std::uint64_t key = render::rangeSignature(p, runBegin, end, 0, 0, ctx);
+                State::Band& band = st.bands[key];
+                band.stillFrames = band.lastSeen + 1 == seen ? band.stillFrames + 1 : 1;
+                band.lastSeen = seen;
+                const std::int64_t cost = std::int64_t(area.width) * area.height;
+                if (!band.built && band.stillFrames >= kBandStillFrames && cost <= budget) {
+                    band.pixels.reset(area);
+                    ex.run(p, runBegin, end, band.pixels.surface, area);
+                    band.built = true;
+                    ++stats_.cacheBuilds;
+                }
+                if (band.built) {
+                    budget -= cost;
+                    seg.band = &band;
+                    ++stats_.cacheHits;
+                }
+            }
+            plan.push_back(seg);
+            runBegin = -1;
+        };
+        while (i < n) {
+            const DrawCommand& c = st.list.commands[static_cast<std::size_t>(i)];
+            const int end = c.op == DrawCommand::Op::BeginGroup
+                                ? std::max(i, p.groupEnd[static_cast<std::size_t>(i)]) + 1
+                                : i + 1;
+            bool unitChanged = false;
+            for (int k = i; k < end; ++k) unitChanged = unitChanged || changed[k];
+            // An eraser at the top level clears whatever lies beneath it, so the stretches on
+            // either side of it cannot be combined into one picture.
+            const bool barrier = c.op == DrawCommand::Op::BeginGroup && c.blend == BlendMode::Erase;
+            if (unitChanged || barrier) {
+                closeRun(i);
+                plan.push_back({i, end, nullptr});
+            } else if (runBegin < 0) {
+                runBegin = i;
+            }
+            i = end;
+        }
+        closeRun(n);
+    }
+    std::erase_if(st.bands, [&](const auto& kv) { return kv.second.lastSeen != seen; });
+    std::erase_if(st.groups, [&](const auto& kv) { return kv.second.lastUsed + 2 < counter_; });
+
+    if (full || st.dirty.coverage() > kFullRedrawShare) {
+        st.dirty.addAll();
+        stats_.fullRedraw = true;
+    }
+    const Surface surface = Surface::of(target);
+    std::vector<IntRect> rects =
+        stats_.fullRedraw ? std::vector<IntRect>{frame} : st.dirty.rects();
+    for (const IntRect& r : rects) {
+        drawRegion(ex, p, plan, surface, r);
+        stats_.dirtyPixels += std::int64_t(r.width) * r.height;
+    }
+    stats_.dirtyRects = static_cast<int>(rects.size());
+    if (!rects.empty()) target.touch();
+
+    st.layouts.sweep();
+    st.havePrevious = true;
+    st.target = &target;
+    st.targetVersion = target.version();
+    st.targetWidth = frame.width;
+    st.targetHeight = frame.height;
+    st.quality = quality;
+}
+
+void Compositor::draw(PixelBuffer& target, const DisplayObject& source, const Matrix& matrix,
+                      RenderQuality quality) {
+    if (!target.usable("draw")) return;
+    State& st = *state_;
+    ++counter_;
+    DrawList list;
+    DrawListOptions opt;
+    opt.skipRootTransform = true;
+    opt.skipRootAppearance = true;
+    buildDrawList(source, matrix, list, opt);
+    render::PrepareContext ctx{quality, &st.layouts};
+    PreparedList p;
+    render::prepare(list, ctx, p);
+    Executor ex(st, stats_, quality, counter_, false, target.rect());
+    const Surface surface = Surface::of(target);
+    ex.run(p, 0, p.size(), surface, target.rect());
+    if (!target.transparent()) {
+        // An opaque picture stays opaque whatever was drawn (erasing included).
+        std::uint32_t* px = target.data();
+        const std::size_t count = std::size_t(target.width()) * std::size_t(target.height());
+        for (std::size_t k = 0; k < count; ++k) px[k] |= 0xff000000u;
+    }
+    target.touch();
+    st.layouts.sweep();
+}
+
+void renderStage(Stage& stage, PixelBuffer& target) {
+    stage.attachment<Compositor>().renderStage(stage, target);
+}
+
+void draw(PixelBuffer& target, const DisplayObject& source, const Matrix& matrix,
+          RenderQuality quality) {
+    Compositor c;
+    c.draw(target, source, matrix, quality);
+}
+
+void installRenderer() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    TextField::setMeasurer(std::make_shared<text::FontMeasurer>());
+    Shape::setSpriteHitTest(&render::spriteCoverageHit);
+}
+
+}  // namespace zr

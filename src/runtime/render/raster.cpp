@@ -1,0 +1,508 @@
+#include "runtime/render/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "runtime/render/pixel_math.h"
+
+namespace zr::raster {
+
+IntRect intersect(const IntRect& a, const IntRect& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width);
+    const int y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+IntRect unite(const IntRect& a, const IntRect& b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.width, b.x + b.width);
+    const int y1 = std::max(a.y + a.height, b.y + b.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool contains(const IntRect& o, const IntRect& i) {
+    if (i.isEmpty()) return true;
+    return i.x >= o.x && i.y >= o.y && i.x + i.width <= o.x + o.width &&
+           i.y + i.height <= o.y + o.height;
+}
+
+IntRect roundOut(const Rect& r, int margin) {
+    if (r.isEmpty() || !std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) ||
+        !std::isfinite(r.height))
+        return {};
+    // Far outside any picture: keep the numbers in int range.
+    constexpr double kFar = 1 << 24;
+    const double l = std::clamp(std::floor(r.left()) - margin, -kFar, kFar);
+    const double t = std::clamp(std::floor(r.top()) - margin, -kFar, kFar);
+    const double rt = std::clamp(std::ceil(r.right()) + margin, -kFar, kFar);
+    const double b = std::clamp(std::ceil(r.bottom()) + margin, -kFar, kFar);
+    return {int(l), int(t), int(rt - l), int(b - t)};
+}
+
+void OwnedSurface::reset(const IntRect& area) {
+    const std::size_t n = static_cast<std::size_t>(std::max(0, area.width)) *
+                          static_cast<std::size_t>(std::max(0, area.height));
+    if (pixels.size() < n) pixels.resize(n);
+    std::fill_n(pixels.begin(), n, 0u);
+    surface = {pixels.data(), area.width, area};
+}
+
+// ---- colour transforms
+
+PixelColor::PixelColor(const ColorTransform& ct) {
+    auto to255 = [](double v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
+    if (ct.isIdentity()) return;
+    if (ct.onlyAlpha() && ct.alphaMultiplier >= 0 && ct.alphaMultiplier <= 1) {
+        kind_ = Kind::Alpha;
+        alpha_ = to255(ct.alphaMultiplier);
+        invisible_ = alpha_ == 0;
+        return;
+    }
+    if (ct.redMultiplier == 0 && ct.greenMultiplier == 0 && ct.blueMultiplier == 0 &&
+        ct.alphaOffset == 0 && ct.alphaMultiplier >= 0 && ct.alphaMultiplier <= 1) {
+        kind_ = Kind::Tint;
+        alpha_ = to255(ct.alphaMultiplier);
+        auto ch = [](double v) {
+            return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+        };
+        tintR_ = ch(ct.redOffset);
+        tintG_ = ch(ct.greenOffset);
+        tintB_ = ch(ct.blueOffset);
+        invisible_ = alpha_ == 0;
+        return;
+    }
+    kind_ = Kind::General;
+    auto fx = [](double v) {
+        return static_cast<std::int32_t>(std::lround(std::clamp(v, -65536.0, 65536.0) * 256));
+    };
+    mul_[0] = fx(ct.alphaMultiplier);
+    mul_[1] = fx(ct.redMultiplier);
+    mul_[2] = fx(ct.greenMultiplier);
+    mul_[3] = fx(ct.blueMultiplier);
+    off_[0] = fx(ct.alphaOffset);
+    off_[1] = fx(ct.redOffset);
+    off_[2] = fx(ct.greenOffset);
+    off_[3] = fx(ct.blueOffset);
+    invisible_ = mul_[0] <= 0 && off_[0] <= 0;
+}
+
+std::uint32_t PixelColor::applyGeneral(std::uint32_t p) const {
+    const std::uint32_t a = p >> 24;
+    // A fully transparent pixel has no colour to transform, but an alpha offset can still
+    // make it show: it then takes the colour offsets.
+    std::int32_t c[4] = {std::int32_t(a), 0, 0, 0};
+    if (a != 0) {
+        for (int i = 1; i < 4; ++i) {
+            const std::uint32_t v = (p >> (24 - 8 * i)) & 255;
+            c[i] = std::int32_t(std::min<std::uint32_t>(255, (v * 255 + a / 2) / a));
+        }
+    }
+    std::uint32_t out[4];
+    for (int i = 0; i < 4; ++i) {
+        const std::int64_t v = (std::int64_t(c[i]) * mul_[i] + off_[i] + 128) >> 8;
+        out[i] = static_cast<std::uint32_t>(std::clamp<std::int64_t>(v, 0, 255));
+    }
+    if (out[0] == 0) return 0;
+    return (out[0] << 24) | (mul255(out[1], out[0]) << 16) | (mul255(out[2], out[0]) << 8) |
+           mul255(out[3], out[0]);
+}
+
+std::uint32_t PixelColor::apply(std::uint32_t p) const {
+    switch (kind_) {
+        case Kind::Identity:
+            return p;
+        case Kind::Alpha:
+            return alpha_ == 255 ? p : mulPixel(p, alpha_);
+        case Kind::Tint: {
+            const std::uint32_t a = mul255(p >> 24, alpha_);
+            if (a == 0) return 0;
+            return mulPixel(0xff000000u | (tintR_ << 16) | (tintG_ << 8) | tintB_, a);
+        }
+        case Kind::General:
+            return applyGeneral(p);
+    }
+    return p;
+}
+
+std::uint32_t PixelColor::applyToColor(Color c) const {
+    return apply(PixelBuffer::premultiply(c.argb()));
+}
+
+// ---- images
+
+namespace {
+
+struct Texels {
+    const Image& im;
+    int x0, y0, x1, y1;  // region edges
+    explicit Texels(const Image& i)
+        : im(i), x0(i.region.x), y0(i.region.y), x1(i.region.x + i.region.width),
+          y1(i.region.y + i.region.height) {}
+    std::uint32_t at(int x, int y) const {
+        if (x < x0 || y < y0 || x >= x1 || y >= y1) return 0;
+        return im.pixels[static_cast<std::ptrdiff_t>(y) * im.stride + x];
+    }
+};
+
+inline void put(std::uint32_t* d, std::uint32_t s, const PixelColor& color) {
+    if (color.kind() != PixelColor::Kind::Identity) s = color.apply(s);
+    *d = over(s, *d);
+}
+
+// Source pixels reached by a device row, found analytically from where the row's pixel centres
+// map into the image, so that empty parts of the row are never visited. Returns false for an
+// empty span.
+bool rowSpan(const Matrix& inv, int y, int clipX0, int clipX1, double uLo, double uHi, double vLo,
+             double vHi, int& spanX0, int& spanX1) {
+    double lo = clipX0, hi = clipX1;
+    const double cy = y + 0.5;
+    // u(x) = inv.a * (x + 0.5) + inv.c * cy + inv.tx, likewise v.
+    auto limit = [&](double k, double base, double minV, double maxV) {
+        if (std::abs(k) < 1e-12) {
+            if (base <= minV || base >= maxV) hi = lo;  // the row misses the picture
+            return;
+        }
+        double t0 = (minV - base) / k - 0.5, t1 = (maxV - base) / k - 0.5;
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, std::floor(t0) - 1);
+        hi = std::min(hi, std::ceil(t1) + 2);
+    };
+    limit(inv.a, inv.c * cy + inv.tx, uLo, uHi);
+    limit(inv.b, inv.d * cy + inv.ty, vLo, vHi);
+    if (!(hi > lo)) return false;
+    spanX0 = static_cast<int>(lo);
+    spanX1 = static_cast<int>(hi);
+    return spanX1 > spanX0;
+}
+
+void drawTranslated(const Surface& dst, const IntRect& area, const Image& im, int dx, int dy,
+                    const PixelColor& color) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const std::uint32_t* s = im.pixels + static_cast<std::ptrdiff_t>(y - dy) * im.stride +
+                                 (area.x - dx);
+        std::uint32_t* d = dst.at(area.x, y);
+        if (color.kind() == PixelColor::Kind::Identity) {
+            for (int i = 0; i < area.width; ++i) d[i] = over(s[i], d[i]);
+        } else {
+            for (int i = 0; i < area.width; ++i) put(d + i, s[i], color);
+        }
+    }
+}
+
+struct Column {
+    int x;           // left texel
+    std::uint32_t w; // weight of the right texel, 0..255
+};
+
+void drawAxisAligned(const Surface& dst, const IntRect& area, const Image& im, const Matrix& inv,
+                     const PixelColor& color, Filter filter) {
+    const Texels tx(im);
+    static thread_local std::vector<Column> cols;
+    cols.resize(static_cast<std::size_t>(area.width));
+    const bool bilinear = filter == Filter::Bilinear;
+    for (int i = 0; i < area.width; ++i) {
+        const double u = inv.a * (area.x + i + 0.5) + inv.tx;
+        if (bilinear) {
+            const std::int64_t f = std::llround((u - 0.5) * 65536.0);
+            cols[i] = {static_cast<int>(f >> 16), static_cast<std::uint32_t>((f >> 8) & 255)};
+        } else {
+            cols[i] = {static_cast<int>(std::floor(u)), 0};
+        }
+    }
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const double v = inv.d * (y + 0.5) + inv.ty;
+        std::uint32_t* d = dst.at(area.x, y);
+        if (!bilinear) {
+            const int ty = static_cast<int>(std::floor(v));
+            if (ty < tx.y0 || ty >= tx.y1) continue;
+            for (int i = 0; i < area.width; ++i) {
+                const std::uint32_t s = tx.at(cols[i].x, ty);
+                if (s) put(d + i, s, color);
+            }
+            continue;
+        }
+        const std::int64_t f = std::llround((v - 0.5) * 65536.0);
+        const int ty = static_cast<int>(f >> 16);
+        const std::uint32_t wy = static_cast<std::uint32_t>((f >> 8) & 255);
+        const bool r0 = ty >= tx.y0 && ty < tx.y1, r1 = ty + 1 >= tx.y0 && ty + 1 < tx.y1;
+        if (!r0 && !r1) continue;
+        const std::uint32_t* row0 =
+            r0 ? im.pixels + static_cast<std::ptrdiff_t>(ty) * im.stride : nullptr;
+        const std::uint32_t* row1 =
+            r1 ? im.pixels + static_cast<std::ptrdiff_t>(ty + 1) * im.stride : nullptr;
+        for (int i = 0; i < area.width; ++i) {
+            const int x = cols[i].x;
+            std::uint32_t t00, t10, t01, t11;
+            if (x >= tx.x0 && x + 1 < tx.x1 && r0 && r1) {
+                t00 = row0[x];
+                t10 = row0[x + 1];
+                t01 = row1[x];
+                t11 = row1[x + 1];
+            } else {
+                t00 = tx.at(x, ty);
+                t10 = tx.at(x + 1, ty);
+                t01 = tx.at(x, ty + 1);
+                t11 = tx.at(x + 1, ty + 1);
+            }
+            const std::uint32_t s = bilerp(t00, t10, t01, t11, cols[i].w, wy);
+            if (s) put(d + i, s, color);
+        }
+    }
+}
+
+void drawAffine(const Surface& dst, const IntRect& area, const Image& im, const Matrix& inv,
+                const PixelColor& color, Filter filter) {
+    const Texels tx(im);
+    const bool bilinear = filter == Filter::Bilinear;
+    const double slack = bilinear ? 0.5 : 0.0;
+    const double uLo = tx.x0 - slack, uHi = tx.x1 + slack;
+    const double vLo = tx.y0 - slack, vHi = tx.y1 + slack;
+    const std::int64_t du = std::llround(inv.a * 65536.0), dv = std::llround(inv.b * 65536.0);
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        int sx0, sx1;
+        if (!rowSpan(inv, y, area.x, area.x + area.width, uLo, uHi, vLo, vHi, sx0, sx1)) continue;
+        const Point p0 = inv.apply(Point{sx0 + 0.5, y + 0.5});
+        std::int64_t u = std::llround(p0.x * 65536.0), v = std::llround(p0.y * 65536.0);
+        std::uint32_t* d = dst.at(sx0, y);
+        if (!bilinear) {
+            for (int x = sx0; x < sx1; ++x, ++d, u += du, v += dv) {
+                const std::uint32_t s = tx.at(static_cast<int>(u >> 16), static_cast<int>(v >> 16));
+                if (s) put(d, s, color);
+            }
+            continue;
+        }
+        u -= 32768;
+        v -= 32768;
+        for (int x = sx0; x < sx1; ++x, ++d, u += du, v += dv) {
+            const int ix = static_cast<int>(u >> 16), iy = static_cast<int>(v >> 16);
+            const std::uint32_t wx = static_cast<std::uint32_t>((u >> 8) & 255);
+            const std::uint32_t wy = static_cast<std::uint32_t>((v >> 8) & 255);
+            std::uint32_t t00, t10, t01, t11;
+            if (ix >= tx.x0 && iy >= tx.y0 && ix + 1 < tx.x1 && iy + 1 < tx.y1) {
+                const std::uint32_t* r = im.pixels + static_cast<std::ptrdiff_t>(iy) * im.stride + ix;
+                t00 = r[0];
+                t10 = r[1];
+                t01 = r[im.stride];
+                t11 = r[im.stride + 1];
+            } else {
+                if (ix + 1 < tx.x0 || iy + 1 < tx.y0 || ix >= tx.x1 || iy >= tx.y1) continue;
+                t00 = tx.at(ix, iy);
+                t10 = tx.at(ix + 1, iy);
+                t01 = tx.at(ix, iy + 1);
+                t11 = tx.at(ix + 1, iy + 1);
+            }
+            const std::uint32_t s = bilerp(t00, t10, t01, t11, wx, wy);
+            if (s) put(d, s, color);
+        }
+    }
+}
+
+bool nearInteger(double v, double& out) {
+    out = std::round(v);
+    return std::abs(v - out) < 1e-6;
+}
+
+}  // namespace
+
+void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
+               const Matrix& imageToDevice, const PixelColor& color, Filter filter) {
+    if (!im.pixels || im.region.isEmpty() || color.invisible()) return;
+    if (!imageToDevice.isInvertible()) return;
+    const Rect region{double(im.region.x), double(im.region.y), double(im.region.width),
+                      double(im.region.height)};
+    IntRect area = roundOut(imageToDevice.apply(region), 1);
+    area = intersect(intersect(area, clip), dst.area);
+    if (area.isEmpty()) return;
+    const Matrix inv = imageToDevice.inverted();
+
+    const Matrix& m = imageToDevice;
+    double dx, dy;
+    if (m.a == 1 && m.d == 1 && m.b == 0 && m.c == 0 && nearInteger(m.tx, dx) &&
+        nearInteger(m.ty, dy)) {
+        // Texel centres land on pixel centres: filtering changes nothing.
+        const IntRect placed{im.region.x + int(dx), im.region.y + int(dy), im.region.width,
+                             im.region.height};
+        const IntRect a = intersect(area, placed);
+        if (!a.isEmpty()) drawTranslated(dst, a, im, int(dx), int(dy), color);
+        return;
+    }
+    if (m.b == 0 && m.c == 0) {
+        // Scaling without turning: columns and rows each take their texels from a table.
+        if (filter == Filter::Nearest) {
+            const Rect placed = imageToDevice.apply(region);
+            area = intersect(area, roundOut(placed, 0));
+            if (area.isEmpty()) return;
+        }
+        drawAxisAligned(dst, area, im, inv, color, filter);
+        return;
+    }
+    drawAffine(dst, area, im, inv, color, filter);
+}
+
+std::uint32_t alphaAt(const Image& im, Point p) {
+    if (!im.pixels) return 0;
+    const int x = static_cast<int>(std::floor(p.x)), y = static_cast<int>(std::floor(p.y));
+    return Texels(im).at(x, y) >> 24;
+}
+
+// ---- code-drawn figures
+
+namespace {
+
+// Coverage of a pixel whose centre lies `d` device pixels outside (negative: inside) an edge.
+inline std::uint32_t coverageFromDistance(double d) {
+    const double c = 0.5 - d;
+    if (c <= 0) return 0;
+    if (c >= 1) return 255;
+    return static_cast<std::uint32_t>(c * 255 + 0.5);
+}
+
+template <class Sdf>
+void fillBySdf(const Surface& dst, const IntRect& clip, const Rect& bounds,
+               const Matrix& localToDevice, std::uint32_t color, Sdf sdf) {
+    if (color == 0 || !localToDevice.isInvertible()) return;
+    const IntRect area = intersect(intersect(roundOut(localToDevice.apply(bounds), 1), clip),
+                                   dst.area);
+    if (area.isEmpty()) return;
+    const Matrix inv = localToDevice.inverted();
+    // Distances measured in local units become device pixels by the transform's scale.
+    const double scale = std::sqrt(std::abs(localToDevice.determinant()));
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        std::uint32_t* d = dst.at(area.x, y);
+        Point p = inv.apply(Point{area.x + 0.5, y + 0.5});
+        for (int x = 0; x < area.width; ++x, p.x += inv.a, p.y += inv.b) {
+            const std::uint32_t cov = coverageFromDistance(sdf(p) * scale);
+            if (cov == 0) continue;
+            d[x] = over(cov == 255 ? color : mulPixel(color, cov), d[x]);
+        }
+    }
+}
+
+double boxDistance(Point p, const Rect& r, double radius) {
+    const double hx = r.width / 2 - radius, hy = r.height / 2 - radius;
+    const double qx = std::abs(p.x - (r.x + r.width / 2)) - hx;
+    const double qy = std::abs(p.y - (r.y + r.height / 2)) - hy;
+    const double ox = std::max(qx, 0.0), oy = std::max(qy, 0.0);
+    return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.0) - radius;
+}
+
+// Coverage of the pixels [p, p+1) by the interval [lo, hi), in 0..1.
+inline double spanCoverage(double p, double lo, double hi) {
+    return std::clamp(std::min(p + 1, hi) - std::max(p, lo), 0.0, 1.0);
+}
+
+}  // namespace
+
+void fillRect(const Surface& dst, const IntRect& clip, const Rect& r, const Matrix& m,
+              std::uint32_t color) {
+    if (r.isEmpty() || color == 0) return;
+    if (m.b == 0 && m.c == 0) {
+        // Exact area coverage, separable into a column and a row factor.
+        const Rect dr = m.apply(r);
+        const IntRect area = intersect(intersect(roundOut(dr, 0), clip), dst.area);
+        if (area.isEmpty()) return;
+        static thread_local std::vector<std::uint32_t> colCov;
+        colCov.resize(static_cast<std::size_t>(area.width));
+        for (int i = 0; i < area.width; ++i)
+            colCov[i] = static_cast<std::uint32_t>(
+                spanCoverage(area.x + i, dr.left(), dr.right()) * 255 + 0.5);
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            const double rowCov = spanCoverage(y, dr.top(), dr.bottom());
+            const std::uint32_t rc = static_cast<std::uint32_t>(rowCov * 255 + 0.5);
+            if (rc == 0) continue;
+            std::uint32_t* d = dst.at(area.x, y);
+            const std::uint32_t rowColor = rc == 255 ? color : mulPixel(color, rc);
+            for (int i = 0; i < area.width; ++i) {
+                const std::uint32_t c = colCov[i];
+                if (c == 0) continue;
+                d[i] = over(c == 255 ? rowColor : mulPixel(rowColor, c), d[i]);
+            }
+        }
+        return;
+    }
+    fillBySdf(dst, clip, r, m, color, [&](Point p) { return boxDistance(p, r, 0); });
+}
+
+void fillRoundRect(const Surface& dst, const IntRect& clip, const Rect& r, double radius,
+                   const Matrix& m, std::uint32_t color) {
+    if (r.isEmpty()) return;
+    const double rad = std::clamp(radius, 0.0, std::min(r.width, r.height) / 2);
+    if (rad <= 0) return fillRect(dst, clip, r, m, color);
+    fillBySdf(dst, clip, r, m, color, [&](Point p) { return boxDistance(p, r, rad); });
+}
+
+void fillCircle(const Surface& dst, const IntRect& clip, Point c, double radius, const Matrix& m,
+                std::uint32_t color) {
+    if (!(radius > 0)) return;
+    const Rect b{c.x - radius, c.y - radius, 2 * radius, 2 * radius};
+    fillBySdf(dst, clip, b, m, color, [&](Point p) { return (p - c).length() - radius; });
+}
+
+void fillMask(const Surface& dst, const IntRect& clip, const std::uint8_t* coverage, int pitch,
+              int width, int height, int x, int y, std::uint32_t color) {
+    if (color == 0) return;
+    const IntRect area = intersect(intersect(IntRect{x, y, width, height}, clip), dst.area);
+    if (area.isEmpty()) return;
+    for (int py = area.y; py < area.y + area.height; ++py) {
+        const std::uint8_t* c = coverage + static_cast<std::ptrdiff_t>(py - y) * pitch + (area.x - x);
+        std::uint32_t* d = dst.at(area.x, py);
+        for (int i = 0; i < area.width; ++i) {
+            const std::uint32_t cv = c[i];
+            if (cv == 0) continue;
+            d[i] = over(cv == 255 ? color : mulPixel(color, cv), d[i]);
+        }
+    }
+}
+
+// ---- layers
+
+void composite(const Surface& dst, const IntRect& clip, const Surface& src,
+               const PixelColor& color, const Surface* mask, Composite op) {
+    IntRect area = intersect(intersect(clip, dst.area), src.area);
+    if (mask) area = intersect(area, mask->area);
+    if (area.isEmpty()) return;
+    const bool plain = color.kind() == PixelColor::Kind::Identity && !mask;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const std::uint32_t* s = src.at(area.x, y);
+        const std::uint32_t* mk = mask ? mask->at(area.x, y) : nullptr;
+        std::uint32_t* d = dst.at(area.x, y);
+        for (int i = 0; i < area.width; ++i) {
+            std::uint32_t p = s[i];
+            if (p == 0) continue;
+            if (!plain) {
+                p = color.apply(p);
+                if (mk) p = mulPixel(p, mk[i] >> 24);
+                if (p == 0) continue;
+            }
+            if (op == Composite::Over) {
+                d[i] = over(p, d[i]);
+            } else {
+                d[i] = mulPixel(d[i], 255 - (p >> 24));
+            }
+        }
+    }
+}
+
+void copy(const Surface& dst, const IntRect& clip, const Surface& src) {
+    const IntRect area = intersect(intersect(clip, dst.area), src.area);
+    if (area.isEmpty()) return;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        std::memcpy(dst.at(area.x, y), src.at(area.x, y),
+                    static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
+}
+
+void clear(const Surface& dst, const IntRect& clip) {
+    const IntRect area = intersect(clip, dst.area);
+    if (area.isEmpty()) return;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        std::memset(dst.at(area.x, y), 0, static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
+}
+
+}  // namespace zr::raster

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "runtime/geometry.h"
+#include "runtime/pixel_buffer.h"
+
+// Pixel kernels of the compositor. Everything works on premultiplied ARGB words (0xAARRGGBB)
+// and in device pixel coordinates; every operation is limited to a clip rectangle so that a
+// frame can be redrawn region by region with exactly the same result. Plain portable C++: the
+// same code runs natively and in the browser.
+namespace zr::raster {
+
+IntRect intersect(const IntRect& a, const IntRect& b);
+IntRect unite(const IntRect& a, const IntRect& b);
+bool contains(const IntRect& outer, const IntRect& inner);
+// The pixels a rectangle touches, grown by `margin` pixels on every side.
+IntRect roundOut(const Rect& r, int margin = 0);
+
+// A window of pixels placed in device coordinates: pixel (x, y) of the device is
+// px[(y - area.y) * stride + (x - area.x)].
+struct Surface {
+    std::uint32_t* px = nullptr;
+    int stride = 0;
+    IntRect area;
+
+    std::uint32_t* row(int y) const { return px + static_cast<std::ptrdiff_t>(y - area.y) * stride; }
+    std::uint32_t* at(int x, int y) const { return row(y) + (x - area.x); }
+    static Surface of(PixelBuffer& b) { return {b.data(), b.width(), b.rect()}; }
+};
+
+// Owned pixels for layers, masks and caches.
+struct OwnedSurface {
+    std::vector<std::uint32_t> pixels;
+    Surface surface;
+    // Reuses the allocation when it is big enough; the pixels are cleared to transparent.
+    void reset(const IntRect& area);
+};
+
+// A colour transform prepared for premultiplied pixels.
+class PixelColor {
+public:
+    enum class Kind { Identity, Alpha, Tint, General };
+    PixelColor() = default;
+    explicit PixelColor(const ColorTransform& ct);
+    Kind kind() const { return kind_; }
+    bool invisible() const { return invisible_; }
+    std::uint32_t apply(std::uint32_t premultiplied) const;
+    // The colour of a solid fill (plain ARGB) after the transform, premultiplied.
+    std::uint32_t applyToColor(Color c) const;
+
+private:
+    std::uint32_t applyGeneral(std::uint32_t p) const;
+    Kind kind_ = Kind::Identity;
+    bool invisible_ = false;
+    std::uint32_t alpha_ = 255;                 // Alpha and Tint: alpha scale 0..255
+    std::uint32_t tintR_ = 0, tintG_ = 0, tintB_ = 0;  // Tint colour
+    std::int32_t mul_[4] = {256, 256, 256, 256}; // General: a, r, g, b multipliers (x256)
+    std::int32_t off_[4] = {0, 0, 0, 0};         // General: offsets (x256)
+};
+
+enum class Filter { Nearest, Bilinear };
+
+// A picture to sample: `pixels` with the given stride; only texels inside `region` exist, the
+// rest of the plane is transparent (so the edges of a sprite fade like any other edge).
+struct Image {
+    const std::uint32_t* pixels = nullptr;
+    int stride = 0;
+    IntRect region;
+};
+
+// Draws the image with `imageToDevice` (image pixel coordinates to device pixels) over dst,
+// inside clip. Integer offsets and axis-aligned scaling take faster paths with the same result.
+void drawImage(const Surface& dst, const IntRect& clip, const Image& image,
+               const Matrix& imageToDevice, const PixelColor& color, Filter filter);
+
+// Code-drawn figures, anti-aliased, in local units placed by `localToDevice`.
+void fillRect(const Surface& dst, const IntRect& clip, const Rect& r, const Matrix& localToDevice,
+              std::uint32_t premultiplied);
+void fillRoundRect(const Surface& dst, const IntRect& clip, const Rect& r, double radius,
+                   const Matrix& localToDevice, std::uint32_t premultiplied);
+void fillCircle(const Surface& dst, const IntRect& clip, Point center, double radius,
+                const Matrix& localToDevice, std::uint32_t premultiplied);
+
+// An 8-bit coverage mask (a glyph) tinted with a premultiplied colour, placed with its top-left
+// pixel at (x, y).
+void fillMask(const Surface& dst, const IntRect& clip, const std::uint8_t* coverage, int pitch,
+              int width, int height, int x, int y, std::uint32_t premultiplied);
+
+enum class Composite { Over, Erase };
+
+// Combines a layer into dst inside clip: its pixels pass through `color`, are multiplied by the
+// alpha of `mask` (when given) and are painted over (or erase) what dst holds.
+void composite(const Surface& dst, const IntRect& clip, const Surface& src,
+               const PixelColor& color, const Surface* mask, Composite op);
+
+// Copies src into dst inside clip (both premultiplied; no blending).
+void copy(const Surface& dst, const IntRect& clip, const Surface& src);
+void clear(const Surface& dst, const IntRect& clip);
+
+// One sample of an image as the compositor would draw it, for hit testing: the alpha (0..255)
+// of the image's texel under the image point (nearest texel).
+std::uint32_t alphaAt(const Image& image, Point imagePoint);
+
+}  // namespace zr::raster

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// FreeType's face handle, without pulling FreeType's headers into every user.
+struct FT_FaceRec_;
+struct FT_LibraryRec_;
+
+namespace zr::text {
+
+// The game's own ("embedded") font: cheerful, round and readable, and it covers every letter of
+// the Latin-script languages the game is translated into. Found through fontconfig at run time.
+inline constexpr const char* kEmbeddedFamily = "Lato";
+
+// One font file opened with FreeType.
+struct FontFace {
+    std::string family;
+    std::string file;
+    int index = 0;
+    FT_FaceRec_* face = nullptr;
+    double unitsPerEm = 1000;
+    double ascender = 800;   // font units, positive up
+    double descender = -200; // font units, negative below the baseline
+    double lineGap = 0;
+};
+
+// Where one character of a text is drawn from.
+struct GlyphRef {
+    const FontFace* face = nullptr;  // nullptr: no installed font has it
+    std::uint32_t glyph = 0;
+    double advance = 0;  // font units of that face
+};
+
+// An ordered list of fonts to try for each character: the wanted font first, then the device's
+// fallbacks (so Chinese, Japanese, Korean and Cyrillic show even inside Latin text).
+class FontChain {
+public:
+    // The font the text asked for (its metrics set the line height); nullptr when none at all.
+    const FontFace* primary();
+    GlyphRef glyphFor(char32_t codePoint);
+
+private:
+    friend class FontLibrary;
+    struct Entry {
+        std::string file;
+        int index = 0;
+        std::string family;
+        void* charset = nullptr;  // fontconfig's FcCharSet, owned
+        FontFace* face = nullptr; // opened on first use
+        bool failed = false;
+    };
+    FontFace* open(Entry& e);
+    class FontLibrary* library_ = nullptr;
+    std::vector<Entry> entries_;
+    std::unordered_map<char32_t, GlyphRef> glyphs_;
+};
+
+// The fonts of the process: one FreeType library, faces opened once and shared by layout,
+// measuring and drawing. Fonts are a process-wide resource like the files they live in.
+class FontLibrary {
+public:
+    static FontLibrary& shared();
+    ~FontLibrary();
+
+    // Fonts for a text format. embedded: the game's font (kEmbeddedFamily, bold or regular);
+    // otherwise the named device family ("_sans", "_serif", "_typewriter" or a family name).
+    FontChain& chain(const std::string& family, bool bold, bool embedded);
+
+    // Whether the game's font was found (false: embedded text falls back to device fonts).
+    bool hasEmbeddedFont();
+
+    FT_LibraryRec_* freetype() const { return ft_; }
+    FontFace* openFace(const std::string& file, int index, const std::string& family);
+
+private:
+    FontLibrary();
+    FT_LibraryRec_* ft_ = nullptr;
+    bool fontconfigReady_ = false;
+    std::unordered_map<std::string, std::unique_ptr<FontChain>> chains_;
+    std::unordered_map<std::string, std::unique_ptr<FontFace>> faces_;
+};
+
+}  // namespace zr::text

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/geometry.h"
+#include "runtime/text/fonts.h"
+#include "runtime/text_field.h"
+
+namespace zr::text {
+
+// A glyph placed on its baseline, in the field's local units.
+struct PlacedGlyph {
+    const FontFace* face = nullptr;
+    std::uint32_t glyph = 0;
+    double x = 0, y = 0;
+};
+
+struct LineBox {
+    double x = 0, y = 0;  // top-left of the line's ink box
+    double width = 0;     // advance width without trailing spaces
+    double height = 0;    // ascent + descent (leading comes between lines)
+    double baseline = 0;  // y of the baseline
+};
+
+struct TextLayout {
+    std::vector<PlacedGlyph> glyphs;
+    std::vector<LineBox> lines;
+    double size = 12;     // font size in local units
+    double width = 0;     // widest line
+    double height = 0;    // all lines, with leading between them
+};
+
+// Text fields keep a gutter of 2 units inside their box, as editors draw them.
+inline constexpr double kGutter = 2;
+
+// Lays out the field's text: lines broken at '\n' and, when the field wraps, at spaces (or
+// between CJK characters) so that every line fits the box width less the gutters; a word wider
+// than that is broken between letters. Lines are aligned within `box` (its left edge plus the
+// gutter, its centre, or its right edge less the gutter) and start at its top plus the gutter.
+TextLayout layoutText(const TextField& field, const Rect& box);
+
+// Decodes UTF-8; malformed bytes become U+FFFD, so damaged text still shows something.
+std::u32string decodeUtf8(std::string_view s);
+
+// The measurer installed into TextField: the size of the laid-out text from the real fonts.
+class FontMeasurer final : public TextMeasurer {
+public:
+    Point measure(const TextField& field) const override;
+};
+
+}  // namespace zr::text
