@@ -29,6 +29,13 @@ bool readField(std::string_view& s, std::string_view name, int base, std::uint64
     return true;
 }
 
+std::string trailerFor(std::string_view text) {
+    char fields[80];
+    std::snprintf(fields, sizeof fields, "length=%zu crc32=%08x", text.size(),
+                  static_cast<unsigned>(crcOf(text)));
+    return std::string(kMagic) + fields;
+}
+
 }  // namespace
 
 std::string SettingsFile::encode(const Json& document) {
@@ -36,10 +43,7 @@ std::string SettingsFile::encode(const Json& document) {
     // replacement characters rather than failing the save.
     std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace);
     text += '\n';
-    char trailer[80];
-    std::snprintf(trailer, sizeof trailer, "length=%zu crc32=%08x\n", text.size(),
-                  static_cast<unsigned>(crcOf(text)));
-    return text + std::string(kMagic) + trailer;
+    return text + trailerFor(text) + '\n';
 }
 
 SettingsFile::Decoded SettingsFile::decode(std::string_view bytes) {
@@ -87,6 +91,11 @@ SettingsFile::Decoded SettingsFile::decode(std::string_view bytes) {
     }
     if (crc != crcOf(text)) {
         d.error = "the checksum does not match (the file was changed or damaged)";
+        return d;
+    }
+    // Only the exact form this code writes (no upper-case hex, no leading zeros dropped).
+    if (withoutLastNewline.substr(cut + 1) != trailerFor(text)) {
+        d.error = "the trailer line is damaged";
         return d;
     }
     auto parsed = readJson(text, JsonLimits{kMaxBytes, kMaxDepth});

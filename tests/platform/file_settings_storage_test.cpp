@@ -1,0 +1,255 @@
+#include "platform/desktop/file_settings_storage.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "platform/settings_file.h"
+#include "platform/temp_folder.h"
+#include "runtime/log.h"
+
+namespace zp {
+namespace {
+
+Json record(int coins) {
+    return {{"global", {{"_coins", coins}, {"ready", true}}}, {"purchased", {{"5$crown", "1"}}}};
+}
+
+class FileSettingsStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zr::Log::setEcho(false);
+        zr::Log::clear();
+    }
+    void TearDown() override { zr::Log::setEcho(true); }
+
+    std::string path() const { return folder.file("settings.json"); }
+    int coinsLoaded(SettingsStorage::Source* source = nullptr) {
+        FileSettingsStorage s(path());
+        auto loaded = s.load();
+        if (source) *source = loaded.source;
+        return loaded.document.value("/global/_coins"_json_pointer, -1);
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(FileSettingsStorageTest, SavesAtomicallyAndKeepsThePreviousCopy) {
+    FileSettingsStorage s(path());
+    EXPECT_EQ(s.load().source, SettingsStorage::Source::Fresh);
+    EXPECT_TRUE(zr::Log::contains("no settings yet"));
+    ASSERT_TRUE(s.save(record(50)));
+    ASSERT_TRUE(s.save(record(120)));
+    SettingsStorage::Source source;
+    EXPECT_EQ(coinsLoaded(&source), 120);
+    EXPECT_EQ(source, SettingsStorage::Source::Main);
+    const auto backup = SettingsFile::decode(TempFolder::read(s.backupPath()));
+    ASSERT_TRUE(backup.ok()) << backup.error;
+    EXPECT_EQ(backup.document, record(50));
+    EXPECT_FALSE(std::filesystem::exists(s.tempPath()));
+}
+
+TEST_F(FileSettingsStorageTest, DamagedFilesAreSetAsideAndTheBackupIsLoaded) {
+    const std::string good = SettingsFile::encode(record(120));
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {"empty", ""},
+        {"garbage", "\x01\x02 not settings at all \xff"},
+        {"plain JSON", "{\"global\":{\"_coins\":999999}}"},
+        {"too large", std::string(SettingsFile::kMaxBytes + 10, '{')},
+    };
+    for (std::size_t cut = 1; cut < good.size(); cut += 7) cases.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
+    cases.emplace_back("cut before the last byte", good.substr(0, good.size() - 1));
+    for (std::size_t i = 0; i < good.size(); i += 11) {
+        std::string flipped = good;
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x04);
+        cases.emplace_back("byte " + std::to_string(i) + " flipped", flipped);
+    }
+
+    for (const auto& [name, damaged] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        zr::Log::clear();
+        TempFolder::write(path() + ".bak", SettingsFile::encode(record(80)));
+        TempFolder::write(path(), damaged);
+
+        SettingsStorage::Source source;
+        EXPECT_EQ(coinsLoaded(&source), 80);
+        EXPECT_EQ(source, SettingsStorage::Source::Backup);
+        EXPECT_TRUE(zr::Log::contains("is damaged"));
+        EXPECT_TRUE(zr::Log::contains("loaded the previous copy"));
+        // The damaged file is kept under a new name, byte for byte, and the main name is free.
+        EXPECT_FALSE(std::filesystem::exists(path()));
+        ASSERT_EQ(folder.countStartingWith("settings.json.damaged-"), 1);
+        for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+            if (e.path().filename().string().rfind("settings.json.damaged-", 0) == 0) {
+                EXPECT_EQ(TempFolder::read(e.path().string()), damaged);
+            }
+        }
+    }
+}
+
+TEST_F(FileSettingsStorageTest, WithNoGoodCopyItStartsFreshAndKeepsTheDamage) {
+    TempFolder::write(path(), "broken");
+    TempFolder::write(path() + ".bak", "also broken");
+    SettingsStorage::Source source;
+    EXPECT_EQ(coinsLoaded(&source), -1);
+    EXPECT_EQ(source, SettingsStorage::Source::Fresh);
+    EXPECT_TRUE(zr::Log::contains("no good copy"));
+    EXPECT_EQ(folder.countStartingWith("settings.json.damaged-"), 1);
+    EXPECT_EQ(folder.countStartingWith("settings.json.bak.damaged-"), 1);
+}
+
+TEST_F(FileSettingsStorageTest, AfterRecoveringFromTheBackupTheBackupIsNotOverwrittenByDamage) {
+    TempFolder::write(path() + ".bak", SettingsFile::encode(record(80)));
+    TempFolder::write(path(), "broken");
+    FileSettingsStorage s(path());
+    ASSERT_EQ(s.load().source, SettingsStorage::Source::Backup);
+    ASSERT_TRUE(s.save(record(81)));
+    EXPECT_EQ(SettingsFile::decode(TempFolder::read(s.backupPath())).document, record(80));
+    ASSERT_TRUE(s.save(record(82)));
+    EXPECT_EQ(SettingsFile::decode(TempFolder::read(s.backupPath())).document, record(81));
+    EXPECT_EQ(coinsLoaded(), 82);
+}
+
+TEST_F(FileSettingsStorageTest, ADocumentTooLargeToLoadIsNeverWritten) {
+    FileSettingsStorage s(path());
+    ASSERT_TRUE(s.save(record(120)));
+    Json huge = record(1);
+    huge["global"]["blob"] = std::string(SettingsFile::kMaxBytes, 'x');
+    EXPECT_FALSE(s.save(huge));
+    EXPECT_TRUE(zr::Log::contains("over the limit"));
+    EXPECT_EQ(coinsLoaded(), 120);
+}
+
+// Fails one chosen step of the save.
+class FaultyOps final : public FileOps {
+public:
+    explicit FaultyOps(std::string step, int renameToFail = 0) : step_(std::move(step)), renameToFail_(renameToFail) {}
+    bool create(const std::string& p) override { return step_ == "create" ? failNow() : FileOps::create(p); }
+    bool write(const std::string& b) override {
+        // A short write: half the bytes reach the disk first.
+        if (step_ == "write") {
+            FileOps::write(b.substr(0, b.size() / 2));
+            return failNow();
+        }
+        return FileOps::write(b);
+    }
+    bool sync() override { return step_ == "sync" ? failNow() : FileOps::sync(); }
+    bool close() override {
+        const bool ok = FileOps::close();
+        return step_ == "close" ? failNow() : ok;
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        if (step_ == "rename" && ++renames_ == renameToFail_) return failNow();
+        return FileOps::rename(from, to);
+    }
+    bool syncFolder(const std::string& f) override { return step_ == "syncFolder" ? failNow() : FileOps::syncFolder(f); }
+
+private:
+    bool failNow() {
+        errno = EIO;
+        return fail("injected failure");
+    }
+    std::string step_;
+    int renameToFail_;
+    int renames_ = 0;
+};
+
+TEST_F(FileSettingsStorageTest, AFailureAtAnyStepOfASaveLeavesTheOldOrTheNewRecord) {
+    struct Case {
+        std::string step;
+        int rename;
+        bool saved;   // what save() reports
+        int expected; // what the next launch loads
+    };
+    const Case cases[] = {
+        {"create", 0, false, 50},  {"write", 0, false, 50},  {"sync", 0, false, 50},
+        {"close", 0, false, 50},   {"rename", 1, false, 50}, {"rename", 2, false, 50},
+        {"syncFolder", 0, true, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step + " " + std::to_string(c.rename));
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        {
+            FileSettingsStorage first(path());
+            first.load();
+            ASSERT_TRUE(first.save(record(40)));
+            ASSERT_TRUE(first.save(record(50)));
+        }
+        {
+            FileSettingsStorage faulty(path(), std::make_unique<FaultyOps>(c.step, c.rename));
+            faulty.load();
+            zr::Log::clear();
+            EXPECT_EQ(faulty.save(record(60)), c.saved);
+            EXPECT_TRUE(zr::Log::contains("injected failure"));
+        }
+        SettingsStorage::Source source;
+        EXPECT_EQ(coinsLoaded(&source), c.expected);
+        EXPECT_NE(source, SettingsStorage::Source::Fresh);
+        // And the next save after the failure works normally.
+        FileSettingsStorage after(path());
+        after.load();
+        ASSERT_TRUE(after.save(record(70)));
+        EXPECT_EQ(coinsLoaded(), 70);
+    }
+}
+
+// Kills a process that saves without pause at arbitrary moments, a few hundred times; each
+// time the next launch must find the last save the process completed, or the one it was in.
+TEST_F(FileSettingsStorageTest, KilledInTheMiddleOfSavesNoSavedStateIsLost) {
+    std::mt19937 random(20807);
+    std::uniform_int_distribution<int> delayUs(0, 8000);
+    int lastAcked = 0, lastLoaded = 0, fromBackup = 0;
+    const pid_t parent = getpid();
+    for (int round = 0; round < 300; ++round) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(fds[0]);
+            alarm(20);  // never outlive a broken test
+            FileSettingsStorage s(path());
+            int n = s.load().document.value("/global/_coins"_json_pointer, 0);
+            for (int i = 0; i < 100000 && getppid() == parent; ++i) {
+                ++n;
+                if (s.save(record(n)) && ::write(fds[1], &n, sizeof n) != sizeof n) break;
+            }
+            _exit(0);
+        }
+        ::close(fds[1]);
+        usleep(static_cast<useconds_t>(500 + delayUs(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        int n = 0;
+        while (::read(fds[0], &n, sizeof n) == sizeof n) lastAcked = n;
+        ::close(fds[0]);
+
+        SettingsStorage::Source source;
+        const int loaded = coinsLoaded(&source);
+        const int floor = std::max(lastAcked, lastLoaded);
+        if (floor > 0) {
+            ASSERT_NE(source, SettingsStorage::Source::Fresh) << "round " << round;
+        }
+        // The save in progress when the kill came may have landed, nothing older is lost.
+        ASSERT_GE(loaded == -1 ? 0 : loaded, floor) << "round " << round;
+        ASSERT_LE(loaded, floor + 1) << "round " << round;
+        lastLoaded = loaded == -1 ? 0 : loaded;
+        fromBackup += source == SettingsStorage::Source::Backup;
+    }
+    EXPECT_GT(lastAcked, 300) << "the saving process hardly ran; the test proves little";
+    std::printf("%d saves completed; %d kills fell between the two renames\n", lastAcked, fromBackup);
+    // Recovery came from the rotation alone: no copy was ever found damaged.
+    EXPECT_EQ(folder.countStartingWith("settings.json.damaged-"), 0);
+    EXPECT_EQ(folder.countStartingWith("settings.json.bak.damaged-"), 0);
+}
+
+}  // namespace
+}  // namespace zp

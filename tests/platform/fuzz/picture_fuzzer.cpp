@@ -1,0 +1,6 @@
+#include "platform/fuzz/fuzz_entries.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzPicture(data, size);
+    return 0;
+}
