@@ -110,7 +110,7 @@ TEST(HeadlessDriver, RunStopsAtTheFirstFalseExpectation) {
         {"expect-log never written\n", 1,
          "line 1: expect-log never written: no log line contains 'never written'"},
         {"shot a.png\n", 1,
-         "line 1: shot a.png: frames need the compositor, which this build does not have"},
+         "line 1: shot a.png: frames need the compositor, which this build does not have"},  // no hook
     };
     for (const auto& c : cases) {
         World w;
