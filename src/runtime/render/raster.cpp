@@ -196,6 +196,9 @@ void drawTranslated(const Surface& dst, const IntRect& area, const Image& im, in
     }
 }
 
+// A sample exactly between two texels takes the lower one (as pixman does).
+constexpr double kNearestBias = 1.0 / 65536;
+
 struct Column {
     int x;           // left texel
     std::uint32_t w; // weight of the right texel, 0..255
@@ -213,14 +216,14 @@ void drawAxisAligned(const Surface& dst, const IntRect& area, const Image& im, c
             const std::int64_t f = std::llround((u - 0.5) * 65536.0);
             cols[i] = {static_cast<int>(f >> 16), static_cast<std::uint32_t>((f >> 8) & 255)};
         } else {
-            cols[i] = {static_cast<int>(std::floor(u)), 0};
+            cols[i] = {static_cast<int>(std::floor(u - kNearestBias)), 0};
         }
     }
     for (int y = area.y; y < area.y + area.height; ++y) {
         const double v = inv.d * (y + 0.5) + inv.ty;
         std::uint32_t* d = dst.at(area.x, y);
         if (!bilinear) {
-            const int ty = static_cast<int>(std::floor(v));
+            const int ty = static_cast<int>(std::floor(v - kNearestBias));
             if (ty < tx.y0 || ty >= tx.y1) continue;
             for (int i = 0; i < area.width; ++i) {
                 const std::uint32_t s = tx.at(cols[i].x, ty);
@@ -272,6 +275,8 @@ void drawAffine(const Surface& dst, const IntRect& area, const Image& im, const 
         std::int64_t u = std::llround(p0.x * 65536.0), v = std::llround(p0.y * 65536.0);
         std::uint32_t* d = dst.at(sx0, y);
         if (!bilinear) {
+            u -= 1;  // ties go to the lower texel
+            v -= 1;
             for (int x = sx0; x < sx1; ++x, ++d, u += du, v += dv) {
                 const std::uint32_t s = tx.at(static_cast<int>(u >> 16), static_cast<int>(v >> 16));
                 if (s) put(d, s, color);
@@ -356,12 +361,29 @@ std::uint32_t alphaAt(const Image& im, Point p) {
 
 namespace {
 
-// Coverage of a pixel whose centre lies `d` device pixels outside (negative: inside) an edge.
-inline std::uint32_t coverageFromDistance(double d) {
-    const double c = 0.5 - d;
-    if (c <= 0) return 0;
-    if (c >= 1) return 255;
-    return static_cast<std::uint32_t>(c * 255 + 0.5);
+// Coverage of a pixel by the inside of an edge: `t` is how far (device pixels) the pixel's
+// centre lies inside, (nx, ny) the edge's unit normal. The exact area of a unit square cut by
+// a straight line, so that slanted edges shade like an area-sampling rasteriser's.
+inline std::uint32_t edgeCoverage(double t, double nx, double ny) {
+    double a = std::abs(nx), b = std::abs(ny);
+    if (a < b) std::swap(a, b);
+    const double u = t + (a + b) / 2;  // 0 .. a + b across the pixel
+    double area;
+    if (u <= 0) {
+        area = 0;
+    } else if (u >= a + b) {
+        area = 1;
+    } else if (b < 1e-9) {
+        area = u / a;
+    } else if (u < b) {
+        area = u * u / (2 * a * b);
+    } else if (u <= a) {
+        area = (u - b / 2) / a;
+    } else {
+        const double v = a + b - u;
+        area = 1 - v * v / (2 * a * b);
+    }
+    return static_cast<std::uint32_t>(std::clamp(area, 0.0, 1.0) * 255 + 0.5);
 }
 
 template <class Sdf>
@@ -372,13 +394,31 @@ void fillBySdf(const Surface& dst, const IntRect& clip, const Rect& bounds,
                                    dst.area);
     if (area.isEmpty()) return;
     const Matrix inv = localToDevice.inverted();
-    // Distances measured in local units become device pixels by the transform's scale.
+    // Distances measured in local units become device pixels by the transform's scale; near
+    // the edge the device-space gradient gives the exact distance and direction.
     const double scale = std::sqrt(std::abs(localToDevice.determinant()));
+    const Point ex{inv.a / 2, inv.b / 2}, ey{inv.c / 2, inv.d / 2};
     for (int y = area.y; y < area.y + area.height; ++y) {
         std::uint32_t* d = dst.at(area.x, y);
         Point p = inv.apply(Point{area.x + 0.5, y + 0.5});
         for (int x = 0; x < area.width; ++x, p.x += inv.a, p.y += inv.b) {
-            const std::uint32_t cov = coverageFromDistance(sdf(p) * scale);
+            const double dl = sdf(p);
+            const double rough = dl * scale;
+            std::uint32_t cov;
+            if (rough >= 1.5) {
+                continue;
+            } else if (rough <= -1.5) {
+                cov = 255;
+            } else {
+                const double gx = sdf(p + ex) - sdf(p - ex);
+                const double gy = sdf(p + ey) - sdf(p - ey);
+                const double g = std::hypot(gx, gy);
+                if (g < 1e-12) {
+                    cov = rough < 0 ? 255 : 0;
+                } else {
+                    cov = edgeCoverage(-dl / g, gx / g, gy / g);
+                }
+            }
             if (cov == 0) continue;
             d[x] = over(cov == 255 ? color : mulPixel(color, cov), d[x]);
         }

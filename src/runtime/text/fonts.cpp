@@ -52,6 +52,8 @@ FontLibrary::~FontLibrary() {
     for (auto& [key, f] : faces_)
         if (f->face) FT_Done_Face(f->face);
     if (ft_) FT_Done_FreeType(ft_);
+    // Gives fontconfig's caches back at exit, so leak checkers see a clean process.
+    if (fontconfigReady_) FcFini();
 }
 
 FontFace* FontLibrary::openFace(const std::string& file, int index, const std::string& family) {

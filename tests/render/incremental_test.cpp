@@ -1,0 +1,154 @@
+// Frames drawn region by region, with kept pictures of still content, must equal frames drawn
+// whole; and still screens must cost (almost) nothing.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "render/image_compare.h"
+#include "render/scenes.h"
+#include "runtime/container.h"
+#include "runtime/log.h"
+#include "runtime/render/compositor.h"
+
+namespace zt {
+namespace {
+
+using namespace zr;
+
+struct Fixture {
+    VirtualClock clock;
+    std::shared_ptr<Stage> stage = Stage::create(200, 160, clock);
+    std::shared_ptr<PixelBuffer> frame = PixelBuffer::create(200, 160);
+    Compositor compositor;
+    Fixture() { Log::setEcho(false); }
+    ~Fixture() { stage->removeAllChildren(); }
+    std::string renderAndCompare(const std::string& name) {
+        compositor.renderStage(*stage, *frame);
+        auto fresh = PixelBuffer::create(200, 160);
+        Compositor().renderStage(*stage, *fresh);
+        return expectSimilar(name, *frame, *fresh, 2, 1.0);
+    }
+};
+
+std::shared_ptr<Shape> square(double x, double y, double s, Color c) {
+    auto sh = Shape::create();
+    sh->editGraphics().fillRect({0, 0, s, s}, c);
+    sh->setPosition(x, y);
+    return sh;
+}
+
+TEST(IncrementalTest, RandomChangesDrawTheSameAsWholeFrames) {
+    Fixture f;
+    Stage& st = *f.stage;
+    st.addChild(bitmapAt(makePicture(200, 160), 0, 0));
+    std::vector<std::shared_ptr<DisplayObject>> movers;
+    for (int i = 0; i < 6; ++i) {
+        auto b = bitmapAt(makePicture(30, 24, i), 10 + i * 30, 20 + i * 10, 1, i * 15);
+        st.addChild(b);
+        movers.push_back(b);
+    }
+    auto layer = Container::create();
+    layer->setBlendMode(BlendMode::Layer);
+    layer->addChild(square(0, 0, 50, Color{250, 200, 0, 255}));
+    auto eraser = square(10, 10, 15, Color{0, 0, 0, 255});
+    eraser->setBlendMode(BlendMode::Erase);
+    layer->addChild(eraser);
+    layer->setPosition(120, 90);
+    st.addChild(layer);
+    auto cached = Container::create();
+    auto deep = Container::create();
+    auto deepChild = square(5, 5, 20, Color{0, 200, 100, 255});
+    deep->addChild(deepChild);
+    cached->addChild(bitmapAt(makePicture(40, 40, 9), 0, 0));
+    cached->addChild(deep);
+    cached->setCacheAsBitmap(true);
+    cached->setPosition(20, 100);
+    st.addChild(cached);
+    auto mask = bitmapAt(makeSoftSpot(50), 60, 60);
+    auto masked = bitmapAt(makePicture(80, 60, 4), 40, 50);
+    st.addChild(mask);
+    st.addChild(masked);
+    masked->setMask(mask);
+    auto label = textAt("Hello", 100, 5, 90, 30, 16, TextAlign::Center);
+    st.addChild(label);
+    auto bitmapPixels = makePicture(20, 20, 2);
+    auto painted = bitmapAt(bitmapPixels, 170, 120);
+    st.addChild(painted);
+
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    ASSERT_EQ(f.renderAndCompare("incremental-0"), "");
+    for (int frame = 1; frame <= 40; ++frame) {
+        const int changes = 1 + pick(3);
+        for (int k = 0; k < changes; ++k) {
+            auto& m = movers[static_cast<std::size_t>(pick(int(movers.size())))];
+            switch (pick(12)) {
+                case 0: m->setX(m->x() + pick(21) - 10 + 0.37); break;
+                case 1: m->setRotation(m->rotation() + 11); break;
+                case 2: m->setAlpha(0.2 + pick(8) / 10.0); break;
+                case 3: m->setVisible(!m->visible()); break;
+                case 4: st.setChildIndex(m.get(), pick(st.numChildren())); break;
+                case 5: deepChild->setX(deepChild->x() + 1); break;
+                case 6: deepChild->setColorTransform(ColorTransform::solidTint(Color{255, 0, 0, 255})); break;
+                case 7: cached->setX(cached->x() + 1); break;
+                case 8: mask->setX(mask->x() + 3); break;
+                case 9: eraser->setY(eraser->y() + 2); break;
+                case 10: label->setText("Frame " + std::to_string(frame)); break;
+                case 11:
+                    bitmapPixels->fillRect({pick(20), pick(20), 3, 3}, 0xff0000ffu);
+                    break;
+            }
+        }
+        ASSERT_EQ(f.renderAndCompare("incremental-" + std::to_string(frame)), "") << "frame " << frame;
+    }
+}
+
+TEST(IncrementalTest, ChangingADeepChildOfACachedSubtreeShowsOnTheNextFrame) {
+    Fixture f;
+    auto cached = Container::create();
+    auto middle = Container::create();
+    auto leaf = square(10, 10, 20, Color{0, 0, 255, 255});
+    middle->addChild(leaf);
+    cached->addChild(middle);
+    cached->setCacheAsBitmap(true);
+    f.stage->addChild(cached);
+    f.compositor.renderStage(*f.stage, *f.frame);
+    EXPECT_EQ(f.frame->getPixel32(15, 15), 0xff0000ffu);
+    f.compositor.renderStage(*f.stage, *f.frame);
+    leaf->setColorTransform(ColorTransform::solidTint(Color{255, 0, 0, 255}));
+    f.compositor.renderStage(*f.stage, *f.frame);
+    EXPECT_EQ(f.frame->getPixel32(15, 15), 0xffff0000u);
+    EXPECT_GE(f.compositor.stats().cacheBuilds, 1);
+    // Moving the whole cached subtree by whole pixels reuses its picture.
+    cached->setX(5);
+    f.compositor.renderStage(*f.stage, *f.frame);
+    EXPECT_EQ(f.compositor.stats().cacheBuilds, 0);
+    EXPECT_GE(f.compositor.stats().cacheHits, 1);
+    EXPECT_EQ(f.frame->getPixel32(34, 15), 0xffff0000u);
+    EXPECT_EQ(f.frame->getPixel32(12, 15), 0u);
+}
+
+TEST(IncrementalTest, StillFramesRedrawNothingAndSmallChangesLittle) {
+    Fixture f;
+    f.stage->addChild(bitmapAt(makePicture(200, 160), 0, 0));
+    auto dot = square(50, 50, 8, Color{255, 0, 0, 255});
+    f.stage->addChild(dot);
+    f.compositor.renderStage(*f.stage, *f.frame);
+    EXPECT_TRUE(f.compositor.stats().fullRedraw);
+    f.compositor.renderStage(*f.stage, *f.frame);
+    EXPECT_EQ(f.compositor.stats().dirtyRects, 0);
+    EXPECT_EQ(f.compositor.stats().dirtyPixels, 0);
+    dot->setX(60);
+    f.compositor.renderStage(*f.stage, *f.frame);
+    EXPECT_FALSE(f.compositor.stats().fullRedraw);
+    EXPECT_GT(f.compositor.stats().dirtyPixels, 0);
+    EXPECT_LE(f.compositor.stats().dirtyPixels, 200 * 160 / 8);
+    EXPECT_EQ(f.frame->getPixel32(62, 52), 0xffff0000u);
+    // Someone else writing into the frame makes the next one whole again.
+    f.frame->fill(0);
+    f.compositor.renderStage(*f.stage, *f.frame);
+    EXPECT_TRUE(f.compositor.stats().fullRedraw);
+}
+
+}  // namespace
+}  // namespace zt

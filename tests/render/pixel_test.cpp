@@ -1,0 +1,205 @@
+// Exact pixel answers where the result is known, hit testing, and refusal of disposed buffers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render/scenes.h"
+#include "runtime/container.h"
+#include "runtime/log.h"
+#include "runtime/render/compositor.h"
+
+namespace zt {
+namespace {
+
+using namespace zr;
+
+struct Frame {
+    VirtualClock clock;
+    std::shared_ptr<Stage> stage = Stage::create(40, 40, clock);
+    std::shared_ptr<PixelBuffer> out = PixelBuffer::create(40, 40);
+    Frame() { Log::setEcho(false); }
+    ~Frame() { stage->removeAllChildren(); }
+    std::uint32_t render(int x, int y) {
+        renderStage(*stage, *out);
+        return out->getPixel32(x, y);
+    }
+};
+
+int channel(std::uint32_t argb, int shift) { return int((argb >> shift) & 255); }
+
+void expectNear(std::uint32_t actual, std::uint32_t expected, int tolerance, const char* what) {
+    for (int s = 0; s < 32; s += 8)
+        EXPECT_LE(std::abs(channel(actual, s) - channel(expected, s)), tolerance)
+            << what << std::hex << ": got " << actual << ", want " << expected;
+}
+
+TEST(PixelTest, SolidTintKeepsEachPixelsTransparency) {
+    struct Case {
+        std::uint32_t pixel;
+        Color tint;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {0x80ff0000u, Color{0, 255, 0, 255}, 0x8000ff00u},
+        {0xff123456u, Color{200, 100, 50, 255}, 0xffc86432u},
+        {0x40ffffffu, Color{0, 0, 0, 255}, 0x40000000u},
+        {0x00ffffffu, Color{255, 0, 0, 255}, 0x00000000u},
+    };
+    for (const Case& c : cases) {
+        Frame f;
+        auto b = Bitmap::create(PixelBuffer::create(4, 4, true, c.pixel));
+        b->setColorTransform(ColorTransform::solidTint(c.tint));
+        f.stage->addChild(b);
+        expectNear(f.render(1, 1), c.expected, 2, "tint");
+    }
+}
+
+TEST(PixelTest, EraseClearsExactlyTheErasersCoverage) {
+    struct Case {
+        double eraserAlpha;
+        std::uint32_t inside;
+    };
+    for (const Case c : {Case{1.0, 0x00000000u}, Case{0.5, 0x80ffffffu}, Case{0.25, 0xbfffffffu}}) {
+        Frame f;
+        auto layer = Container::create();
+        layer->setBlendMode(BlendMode::Layer);
+        auto white = Shape::create();
+        white->editGraphics().fillRect({0, 0, 20, 20}, Color{255, 255, 255, 255});
+        layer->addChild(white);
+        auto eraser = Shape::create();
+        eraser->editGraphics().fillRect({5, 5, 4, 4}, Color{0, 0, 0, 255});
+        eraser->setBlendMode(BlendMode::Erase);
+        eraser->setAlpha(c.eraserAlpha);
+        layer->addChild(eraser);
+        f.stage->addChild(layer);
+        renderStage(*f.stage, *f.out);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool under = x >= 5 && x < 9 && y >= 5 && y < 9;
+                expectNear(f.out->getPixel32(x, y), under ? c.inside : 0xffffffffu, 1, "erase");
+            }
+        // Outside the layer nothing was drawn or erased.
+        EXPECT_EQ(f.out->getPixel32(30, 30), 0u);
+    }
+}
+
+TEST(PixelTest, MaskOfHalfStrengthHalvesCoverage) {
+    Frame f;
+    auto maskPic = Bitmap::create(PixelBuffer::create(10, 10, true, 0x80000000u));
+    auto red = Shape::create();
+    red->editGraphics().fillRect({0, 0, 20, 20}, Color{255, 0, 0, 255});
+    f.stage->addChild(maskPic);
+    f.stage->addChild(red);
+    red->setMask(maskPic);
+    renderStage(*f.stage, *f.out);
+    expectNear(f.out->getPixel32(5, 5), 0x80ff0000u, 2, "half mask");
+    EXPECT_EQ(f.out->getPixel32(15, 15), 0u) << "outside the mask nothing shows";
+    EXPECT_EQ(f.out->getPixel32(5, 5) >> 24, 0x80u);
+}
+
+TEST(PixelTest, LayerAlphaAppliesToTheComposedPicture) {
+    // Two overlapping opaque squares in a half-transparent layer: the overlap shows only the
+    // top square at half strength, not the two blended.
+    Frame f;
+    auto layer = Container::create();
+    layer->setBlendMode(BlendMode::Layer);
+    layer->setAlpha(0.5);
+    auto a = Shape::create();
+    a->editGraphics().fillRect({0, 0, 20, 20}, Color{0, 0, 255, 255});
+    auto b = Shape::create();
+    b->editGraphics().fillRect({10, 10, 20, 20}, Color{255, 0, 0, 255});
+    layer->addChild(a);
+    layer->addChild(b);
+    f.stage->addChild(layer);
+    expectNear(f.render(15, 15), 0x80ff0000u, 1, "overlap");
+    expectNear(f.out->getPixel32(5, 5), 0x800000ffu, 1, "lower only");
+}
+
+TEST(PixelTest, HitTestingFollowsTheRotatedPicturesOpaquePixels) {
+    Frame f;
+    // Left half opaque, right half transparent; turned a quarter clockwise around (20, 0),
+    // so the opaque half ends up on top.
+    auto px = PixelBuffer::create(20, 10, true);
+    px->fillRect({0, 0, 10, 10}, 0xff00ff00u);
+    auto b = Bitmap::create(px);
+    b->setPosition(20, 0);
+    b->setRotation(90);
+    auto holder = Container::create();
+    holder->addChild(b);
+    f.stage->addChild(holder);
+    struct Case {
+        Point p;
+        bool hit;
+    };
+    // Local (x, y) lands at (20 - y, x).
+    for (const Case& c : {Case{{15, 5}, true}, Case{{15, 15}, false}, Case{{12, 2}, true},
+                          Case{{18, 18}, false}, Case{{25, 5}, false}}) {
+        EXPECT_EQ(b->hitTestPoint(c.p, true), c.hit) << c.p.x << "," << c.p.y;
+        EXPECT_EQ(f.stage->hitTarget(c.p) == holder.get(), c.hit) << c.p.x << "," << c.p.y;
+    }
+}
+
+TEST(PixelTest, SpritesHitOnlyWhereTheirPixelsAreOpaque) {
+    installRenderer();
+    Frame f;
+    auto px = PixelBuffer::create(20, 20, true);
+    px->fillRect({10, 0, 10, 20}, 0xffff0000u);  // right half of the page opaque
+    auto page = std::make_shared<ImageSource>(px);
+    auto s = Shape::create();
+    // The sprite shows page pixels 5..15 horizontally, doubled.
+    s->editGraphics().drawSprite(page, {5, 0, 10, 20}, {0, 0, 20, 40});
+    auto holder = Container::create();
+    holder->addChild(s);
+    f.stage->addChild(holder);
+    EXPECT_FALSE(s->hitTestPoint({4, 10}, true));   // page x 7: transparent
+    EXPECT_TRUE(s->hitTestPoint({14, 10}, true));   // page x 12: opaque
+    EXPECT_EQ(f.stage->hitTarget({14, 10}), holder.get());
+    EXPECT_EQ(f.stage->hitTarget({4, 10}), f.stage.get());
+}
+
+TEST(PixelTest, DisposedBufferRefusesDrawingWithALogLine) {
+    Frame f;
+    auto shape = Shape::create();
+    shape->editGraphics().fillRect({0, 0, 5, 5}, Color{255, 0, 0, 255});
+    auto target = PixelBuffer::create(10, 10);
+    target->dispose();
+    Log::clear();
+    draw(*target, *shape);
+    EXPECT_TRUE(Log::contains("PixelBuffer: draw refused, the buffer was disposed"));
+    Log::clear();
+    renderStage(*f.stage, *target);
+    EXPECT_TRUE(Log::contains("PixelBuffer: renderStage refused, the buffer was disposed"));
+    EXPECT_EQ(target->getPixel32(1, 1), 0u);
+}
+
+TEST(PixelTest, DrawPlacesTheObjectByTheGivenMatrixOnly) {
+    // The object's own position, alpha and tint are not used; the matrix places it.
+    auto s = Shape::create();
+    s->editGraphics().fillRect({0, 0, 4, 4}, Color{0, 0, 255, 255});
+    s->setPosition(100, 100);
+    s->setAlpha(0.2);
+    auto target = PixelBuffer::create(10, 10, true, 0xffffffffu);
+    draw(*target, *s, Matrix::translation(3, 2));
+    EXPECT_EQ(target->getPixel32(3, 2), 0xff0000ffu);
+    EXPECT_EQ(target->getPixel32(6, 5), 0xff0000ffu);
+    EXPECT_EQ(target->getPixel32(7, 5), 0xffffffffu) << "pixels around are kept";
+    EXPECT_EQ(target->getPixel32(2, 2), 0xffffffffu);
+}
+
+TEST(PixelTest, CodeDrawnShapesAreAntiAliased) {
+    Frame f;
+    auto s = Shape::create();
+    s->editGraphics().fillRect({2.5, 2, 10, 10}, Color{0, 0, 0, 255});
+    s->editGraphics().fillCircle({28.5, 20.5}, 8, Color{0, 0, 0, 255});
+    f.stage->addChild(s);
+    renderStage(*f.stage, *f.out);
+    EXPECT_NEAR(int(f.out->getPixel32(2, 5) >> 24), 128, 1) << "half-covered column";
+    EXPECT_EQ(f.out->getPixel32(5, 5) >> 24, 255u);
+    EXPECT_EQ(f.out->getPixel32(28, 20) >> 24, 255u);
+    // The pixel whose centre lies on the rim is half covered; one further out, not at all.
+    EXPECT_NEAR(int(f.out->getPixel32(36, 20) >> 24), 128, 2);
+    EXPECT_EQ(f.out->getPixel32(37, 20) >> 24, 0u);
+}
+
+}  // namespace
+}  // namespace zt
