@@ -36,7 +36,14 @@ std::string imageOutputDir() {
 std::string expectSimilar(const std::string& name, const zr::PixelBuffer& actual,
                           const zr::PixelBuffer& expected, int tolerance, double minShare) {
     const ImageDifference d = compareImages(actual, expected, tolerance);
-    if (d.sameSize && d.matchingShare >= minShare) return "";
+    if (d.sameSize && d.matchingShare >= minShare) {
+        // ZORVINE_KEEP_IMAGES=1 keeps the pictures of passing tests too, for looking at them.
+        if (std::getenv("ZORVINE_KEEP_IMAGES")) {
+            zr::writePng(actual, imageOutputDir() + "/" + name + "-actual.png");
+            zr::writePng(expected, imageOutputDir() + "/" + name + "-expected.png");
+        }
+        return "";
+    }
     const std::string dir = imageOutputDir();
     const std::string base = dir + "/" + name;
     zr::writePng(actual, base + "-actual.png");
