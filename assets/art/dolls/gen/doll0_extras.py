@@ -1,6 +1,10 @@
-"""Doll 0's shoes, necklaces, earrings and pets."""
+"""Doll 0's shoes, necklaces and earrings (doll coordinates), and her pets."""
+
+import math
 
 from zart import *
+from cloth import Garment, SH, SH2, sparkle, heart, seam, bow
+import pets
 import thumbs as T
 
 
@@ -8,47 +12,283 @@ def _local(origin, s):
     return group(s, transform=f"translate({f(-origin[0])},{f(-origin[1])})")
 
 
+def _both(right):
+    """A drawing of the right foot (or ear) and its mirror image."""
+    return mirrored(right) + right
+
+
+# ------------------------------------------------------------------ shoes (right foot; mirrored for the left)
+
+SHOE = [(7.5, 571, "c"), (25.5, 571, "c"), (29, 588), (28.5, 601), (19, 611.5), (9, 607.5), (5.5, 592)]
+
+
+def flats():
+    g = Garment(spline(SHOE))
+    g.shade_edge(575, 612, 5, 14)
+    g.cut(ellipse_pts(17, 577, 9, 4, 14), SH2)
+    g.add(seam("M9,577 C14,581 21,581 25,577", sw=1.4))
+    return _both(g.markup()), _both(bow(17, 585, 0.42, fill="#fff4e6", sw=1.2))
+
+
+def sneakers():
+    outline = [(6.5, 560, "c"), (24.5, 560, "c"), (28, 580), (30, 596), (29.5, 604), (19, 613), (8, 609), (4.5, 594), (5, 576)]
+    g = Garment(spline(outline))
+    g.shade_edge(565, 606, 5, 14)
+    g.add(seam("M10,566 L23,566", sw=1.3) + seam("M10,572 L23,572", sw=1.3) + seam("M10,578 L23,578", sw=1.3))
+    sole = path("M5,600 C10,608 24,608 30,600 L29.5,605 C24,615 10,615 4.8,605 Z", fill="#ffffff", sw=1.6)
+    toe = path("M9,598 C12,590 24,590 27,598 C22,604 14,604 9,598 Z", fill="#ffffff", sw=1.3)
+    return _both(g.markup()), _both(sole + toe + circle(8, 565, 1.6, fill="#fff", stroke=OUT, sw=0.8))
+
+
+def boots():
+    outline = [(4, 496, "c"), (31, 496, "c"), (33, 520), (30, 548), (28, 570), (29.5, 590), (29, 602), (19, 612), (8.5, 608), (5, 592),
+               (6.5, 560), (3, 530)]
+    g = Garment(spline(outline))
+    g.shade_edge(500, 608, 7, 16)
+    g.cut(rect_poly(0, 494, 40, 506), SH, 0.9)
+    g.add(seam("M4,506 L31,506", sw=1.3))
+    g.add(seam("M17,510 C18,540 17,570 18,600", sw=1.1, op=0.4))
+    cuff_fur = "".join(circle(x, 498, 3.2, fill="#fff4e6", stroke=OUT, sw=1.0) for x in (6, 12, 18, 24, 30))
+    return _both(g.markup()), _both(cuff_fur)
+
+
+def heels():
+    outline = [(9, 570, "c"), (25, 570, "c"), (28, 584), (27.5, 598), (18, 614), (9.5, 604), (6.5, 590)]
+    g = Garment(spline(outline))
+    g.shade_edge(574, 612, 5, 14)
+    top = fillp("M9.5,572 C13,580 21,580 24.5,572 Z", SKIN) + line("M9.5,572 C13,580 21,580 24.5,572", sw=1.4)
+    strap = path("M9,562 C14,565 20,565 24.5,562 L24.5,566.5 C20,569 14,569 9,566.5 Z", fill="#ffffff", sw=1.3)
+    return _both(g.markup() + top + strap), _both(ellipse(13, 592, 2, 4.5, fill="#fff", stroke=None, opacity=0.7, rot=15) +
+                                                   circle(22, 564.2, 1.5, fill="#ffd166", stroke=OUT, sw=0.8))
+
+
+def sandals():
+    foot = path(spline([(10.5, 566, "c"), (22.5, 566, "c"), (26, 582), (26.5, 597), (19, 606), (11, 603), (8.5, 588)]), fill=SKIN, sw=2.2)
+    toes = "".join(circle(x, 603 - abs(x - 17) * 0.15, 2.1, fill=SKIN, stroke=OUT, sw=0.9) for x in (11.5, 15, 18.5, 22))
+    sole = path("M7,603 C10,609 26,609 29,603 L29,606 C26,613 10,613 7,606 Z", fill="#ffffff", sw=1.4)
+    straps = (path("M8.5,582 C14,578 22,578 27,582 L26.5,588 C20,585 14,585 8.8,588 Z", fill="#ffffff", sw=1.4) +
+              path("M10,570 C14,573 20,573 23,570 L23.5,575 C19,578 14,578 9.5,575 Z", fill="#ffffff", sw=1.3))
+    return _both(sole + foot + toes + straps), _both(circle(17, 584.5, 2.2, fill="#ffd166", stroke=OUT, sw=1))
+
+
+def glass_slippers():
+    outline = [(9, 570, "c"), (25, 570, "c"), (28, 584), (27.5, 598), (18, 614), (9.5, 604), (6.5, 590)]
+    d = spline(outline)
+    body = path(d, fill="#c8f0ff", stroke="#5aa8d8", sw=2.0, opacity=0.85)
+    body += fillp("M11,578 C12,590 14,600 17,606 C12,602 9,594 9.5,582 Z", "#ffffff", 0.8)
+    return _both(body + sparkle(21, 586, 4.5) + sparkle(14, 604, 2.5))
+
+
+def rollers():
+    outline = [(5.5, 548, "c"), (27.5, 548, "c"), (29, 570), (30, 590), (29, 600), (6, 600), (4.5, 580), (5, 562)]
+    g = Garment(spline(outline), fill="#ffffff")
+    g.cut(rect_poly(0, 546, 40, 556), "#ff7eb6")
+    g.add(seam("M9,560 L25,560", sw=1.3) + seam("M9,567 L25,567", sw=1.3) + seam("M9,574 L25,574", sw=1.3))
+    plate = rrect(3, 598, 29, 5, 2, fill="#b58cff", stroke=OUT, sw=1.5)
+    wheels = circle(8, 608, 4.4, fill="#ffd166", stroke=OUT, sw=1.6) + circle(27, 608, 4.4, fill="#ffd166", stroke=OUT, sw=1.6)
+    stop = path("M14,600 C14,606 20,606 20,600 Z", fill="#ff7eb6", sw=1.2)
+    return _both(g.markup() + plate + stop + wheels + circle(8, 608, 1.3, fill="#fff", stroke=None) + circle(27, 608, 1.3, fill="#fff", stroke=None))
+
+
 def shoes_clip(lib, file, origin):
-    half = [(10, 572, "c"), (25, 572, "c"), (29, 592), (27, 605), (18, 611), (8, 606), (6, 590)]
-    d = path(spline(half), fill="#fff")
-    d = d + mirrored(d)
-    items = [Item("flats", _local(origin, d), colors=["#ff7eb6", "#8fd3ff", "#fff4e6"])]
-    box = (-48, 540, 96, 80)
-    thumb = T.thumb_pair(lib, file, "doll0_shoes", _local(origin, T.card(*box)), _local(origin, T.mask_rect(*box)),
+    fl, fl_o = flats()
+    sn, sn_o = sneakers()
+    bo, bo_o = boots()
+    he, he_o = heels()
+    sa, sa_o = sandals()
+    L = lambda s: _local(origin, s)  # noqa: E731
+    items = [Item("flats", L(fl), colors=["#ff7eb6", "#8fd3ff", "#fff4e6", "#b58cff"], over=L(fl_o)),
+             Item("sneakers", L(sn), colors=["#ffffff", "#ff8a73", "#8fd3ff", "#7fe0c3"], over=L(sn_o)),
+             Item("boots", L(bo), colors=["#a0683e", "#3a2a32", "#ff7eb6", "#fff4e6"], over=L(bo_o)),
+             Item("heels", L(he), colors=["#ff5a6a", "#ff7eb6", "#3a2a32", "#ffd166"], over=L(he_o)),
+             Item("sandals", L(sa), colors=["#ffd166", "#ff8a73", "#b58cff"], over=L(sa_o)),
+             Item("glass", L(glass_slippers()), price=35, code="glassslipper"),
+             Item("rollers", L(rollers()), price=25, code="rollerskates")]
+    box = (-48, 490, 96, 128)
+    thumb = T.thumb_pair(lib, file, "doll0_shoes", L(T.card(*box)), L(T.mask_rect(*box)),
                          base_uses=[Use("doll0_body_skin", transform=f"translate({f(-origin[0])},{f(-origin[1])})")])
     clip, _, _ = item_clip("doll0_shoes", items, thumb=thumb, doc="shoes; frame 1 is the everyday pair")
     lib.add(clip, file)
     return clip.name
 
 
+# ------------------------------------------------------------------ necklaces
+
+
+def chain_pts(depth=26, n=13, y0=177, half=13.5):
+    pts = []
+    for i in range(n):
+        t = i / (n - 1)
+        x = -half + 2 * half * t
+        y = y0 + depth * (1 - (2 * t - 1) ** 2) ** 0.8
+        pts.append((x, y))
+    return pts
+
+
+def pearls():
+    out = ""
+    for k, (x, y) in enumerate(chain_pts(24, 11)):
+        out += circle(x, y, 2.9, fill="#ffffff", stroke=OUT, sw=1.1)
+    shine = "".join(circle(x - 0.9, y - 0.9, 0.9, fill="#fff", stroke=None) for x, y in chain_pts(24, 11))
+    return out, shine
+
+
+def chain(depth=30):
+    pts = chain_pts(depth, 9)
+    return line(spline(pts, closed=False), sw=1.3)
+
+
+def heart_pendant():
+    return chain(30) + heart(0, 211, 5.5, "#ffffff", sw=1.4), ellipse(-2, 209, 1.6, 1, fill="#fff", stroke=None, opacity=0.9)
+
+
+def choker():
+    band = path("M-13.5,170 C-6,174 6,174 13.5,170 L13.5,176 C6,180 -6,180 -13.5,176 Z", fill="#ffffff", sw=1.4)
+    charm = path("M0,179 L3.5,184 L0,189 L-3.5,184 Z", fill="#ffffff", sw=1.2)
+    return band + charm, circle(-1, 183, 0.9, fill="#fff", stroke=None)
+
+
+def star_pendant():
+    pts = []
+    for i in range(10):
+        a = math.pi * i / 5 - math.pi / 2
+        r = 6.5 if i % 2 == 0 else 2.8
+        pts.append((r * math.cos(a), 211 + r * math.sin(a)))
+    return chain(30) + path(poly(pts), fill="#ffffff", sw=1.3), circle(-1.5, 209, 1, fill="#fff", stroke=None)
+
+
+def beads():
+    cols = ["#ff7eb6", "#ffd166", "#7fe0c3", "#8fd3ff", "#b58cff"]
+    out = line(spline(chain_pts(28, 9), closed=False), sw=1.0)
+    for k, (x, y) in enumerate(chain_pts(28, 13)):
+        if k % 2:
+            out += rrect(x - 2.2, y - 2.2, 4.4, 4.4, 1.2, fill=cols[k % 5], stroke=OUT, sw=1)
+        else:
+            out += circle(x, y, 2.8, fill=cols[k % 5], stroke=OUT, sw=1)
+    return out
+
+
+def diamond_pendant():
+    gem = path("M-6,210 L-3,205 L3,205 L6,210 L0,219 Z", fill="#d8f6ff", stroke="#4a7aa8", sw=1.3)
+    gem += line("M-6,210 L6,210 M-3,205 L-1.5,210 L0,219 M3,205 L1.5,210", sw=0.8, stroke="#4a7aa8")
+    return chain(28).replace(OUT, "#c0a040") + gem + sparkle(6, 204, 4) + sparkle(-7, 215, 2.6)
+
+
 def necklace_clip(lib, file, origin):
-    d = line("M-16,186 C-10,206 10,206 16,186", sw=2.0) + circle(0, 206, 4, fill="#fff")
-    items = [Item("pearl", _local(origin, d), colors=["#ffffff", "#ffd166"])]
-    box = (-50, 150, 100, 100)
-    thumb = T.thumb_pair(lib, file, "doll0_necklace", _local(origin, T.card(*box)), _local(origin, T.mask_rect(*box)),
+    L = lambda s: _local(origin, s)  # noqa: E731
+    pe, pe_o = pearls()
+    he, he_o = heart_pendant()
+    ch, ch_o = choker()
+    st, st_o = star_pendant()
+    items = [Item("pearls", L(pe), colors=["#fff8f0", "#ffd6e7", "#ffe08a"], over=L(pe_o)),
+             Item("heart", L(he), colors=["#ffd166", "#e6e6f0", "#ff9ec0"], over=L(he_o)),
+             Item("choker", L(ch), colors=["#3a2a32", "#ff7eb6", "#b58cff", "#8fd3ff"], over=L(ch_o)),
+             Item("star", L(st), colors=["#ffd166", "#e6e6f0", "#8fd3ff"], over=L(st_o)),
+             Item("beads", L(beads())),
+             Item("diamond", L(diamond_pendant()), price=30, code="diamondpendant")]
+    box = (-44, 152, 88, 88)
+    thumb = T.thumb_pair(lib, file, "doll0_necklace", L(T.card(*box)), L(T.mask_rect(*box)),
                          base_uses=[Use("doll0_body_skin", transform=f"translate({f(-origin[0])},{f(-origin[1])})")])
     clip, _, _ = item_clip("doll0_necklace", items, empty_first=True, thumb=thumb, doc="necklaces; frame 1 is empty")
     lib.add(clip, file)
     return clip.name
 
 
+# ------------------------------------------------------------------ earrings (on the lobes at x = +-66, y = 124)
+
+LOBE = (66.0, 123.5)
+
+
+def studs():
+    x, y = LOBE
+    return circle(x, y + 1, 3.6, fill="#ffffff", stroke=OUT, sw=1.3), circle(x - 1.2, y, 1.1, fill="#fff", stroke=None)
+
+
+def hoops():
+    x, y = LOBE
+    ring = (f"M{x},{y} C{x + 12},{y + 1} {x + 11},{y + 20} {x},{y + 20} C{x - 11},{y + 20} {x - 10},{y + 1} {x},{y} Z "
+            f"M{x},{y + 3} C{x - 7.5},{y + 3.5} {x - 8},{y + 17} {x},{y + 17} C{x + 8},{y + 17} {x + 8.5},{y + 3.5} {x},{y + 3} Z")
+    return path(ring, fill="#ffffff", sw=1.3, extra='fill-rule="evenodd"'), ""
+
+
+def drops():
+    x, y = LOBE
+    d = (f"M{x},{y + 4} C{x + 5},{y + 10} {x + 6},{y + 16} {x},{y + 19} C{x - 6},{y + 16} {x - 5},{y + 10} {x},{y + 4} Z")
+    return (circle(x, y + 1.2, 1.8, fill="#ffffff", stroke=OUT, sw=1) + line(f"M{x},{y + 2.5} L{x},{y + 5}", sw=1.1) +
+            path(d, fill="#ffffff", sw=1.3)), ellipse(x - 1.6, y + 12, 1.1, 2.2, fill="#fff", stroke=None, opacity=0.9)
+
+
+def stars():
+    x, y = LOBE
+    pts = []
+    for i in range(10):
+        a = math.pi * i / 5 - math.pi / 2
+        r = 6 if i % 2 == 0 else 2.6
+        pts.append((x + r * math.cos(a), y + 12 + r * math.sin(a)))
+    return line(f"M{x},{y} L{x},{y + 6}", sw=1.2) + path(poly(pts), fill="#ffffff", sw=1.3), ""
+
+
+def cherries():
+    x, y = LOBE
+    c = (line(f"M{x},{y} C{x + 1},{y + 4} {x - 3},{y + 9} {x - 4},{y + 13}", sw=1.3, stroke="#3a8a3a") +
+         line(f"M{x},{y} C{x + 2},{y + 5} {x + 4},{y + 9} {x + 5},{y + 13}", sw=1.3, stroke="#3a8a3a") +
+         circle(x - 4.5, y + 16, 4, fill="#ff4a5a", stroke=OUT, sw=1.3) + circle(x + 5, y + 16, 4, fill="#ff4a5a", stroke=OUT, sw=1.3) +
+         circle(x - 5.8, y + 14.6, 1.2, fill="#fff", stroke=None) + circle(x + 3.8, y + 14.6, 1.2, fill="#fff", stroke=None) +
+         path(f"M{x},{y} C{x + 4},{y - 4} {x + 8},{y - 2} {x + 9},{y + 1} C{x + 5},{y + 2} {x + 2},{y + 1} {x},{y} Z", fill="#7fd07f", sw=1))
+    return c
+
+
+def chandelier():
+    x, y = LOBE
+    c = line(f"M{x},{y} L{x},{y + 6}", sw=1.1, stroke="#b08a20")
+    c += path(f"M{x - 7},{y + 8} C{x - 4},{y + 14} {x + 4},{y + 14} {x + 7},{y + 8} Z", fill="#ffd166", stroke="#8a6a10", sw=1.2)
+    for dx, ln in ((-6, 9), (0, 14), (6, 9)):
+        c += line(f"M{x + dx},{y + 10} L{x + dx},{y + 10 + ln}", sw=0.9, stroke="#b08a20")
+        c += path(f"M{x + dx},{y + 10 + ln - 2} L{x + dx + 2.4},{y + 10 + ln + 1.5} L{x + dx},{y + 10 + ln + 5} "
+                  f"L{x + dx - 2.4},{y + 10 + ln + 1.5} Z", fill="#d8f6ff", stroke="#4a7aa8", sw=1)
+    c += sparkle(x + 4, y + 6, 3) + sparkle(x - 3, y + 26, 2.4)
+    return c
+
+
+def _ears(right):
+    """Both earrings from the right one, drawn a little larger than life about the lobe so they
+    read on the jewelry screen."""
+    if not right:
+        return ""
+    x, y = LOBE
+    g = group(right, transform=f"translate({f(x)},{f(y)}) scale(1.35) translate({f(-x)},{f(-y)})")
+    return mirrored(g) + g
+
+
 def earring_clip(lib, file, origin):
-    e = circle(-66, 128, 3.5, fill="#fff")
-    d = e + mirrored(e)
-    items = [Item("stud", _local(origin, d), colors=["#ffd166", "#ff7eb6"])]
-    box = (-95, 80, 60, 80)
-    thumb = T.thumb_pair(lib, file, "doll0_earring", _local(origin, T.card(*box)), _local(origin, T.mask_rect(*box)),
+    def L(s):
+        return _local(origin, _ears(s))
+    st, st_o = studs()
+    ho, _ = hoops()
+    dr, dr_o = drops()
+    sr, _ = stars()
+    items = [Item("studs", L(st), colors=["#8fd3ff", "#ff7eb6", "#ffd166", "#ffffff"], over=L(st_o)),
+             Item("hoops", L(ho), colors=["#ffd166", "#e6e6f0", "#ff9ec0"]),
+             Item("drops", L(dr), colors=["#b58cff", "#7fe0c3", "#ff5a6a", "#8fd3ff"], over=L(dr_o)),
+             Item("stars", L(sr), colors=["#ffd166", "#e6e6f0", "#ff7eb6"]),
+             Item("cherries", L(cherries())),
+             Item("chandelier", L(chandelier()), price=25, code="chandelier")]
+    box = (-98, 84, 64, 76)
+    thumb = T.thumb_pair(lib, file, "doll0_earring", L(T.card(*box)), L(T.mask_rect(*box)),
                          base_uses=[Use("doll0_head_skin", transform=f"translate({f(-origin[0])},{f(-origin[1])})")])
-    clip, _, _ = item_clip("doll0_earring", items, empty_first=True, thumb=thumb, doc="earrings, both ears; frame 1 is empty")
+    clip, _, _ = item_clip("doll0_earring", items, empty_first=True, thumb=thumb, doc="earrings on both ears; frame 1 is empty")
     lib.add(clip, file)
     return clip.name
 
 
+# ------------------------------------------------------------------ pet
+
+
 def pet_clip(lib, file, origin):
-    d = circle(0, 120, 30, fill="#fff")
-    items = [Item("kitten", d, colors=["#ffb38a", "#ffffff"])]
-    box = (-60, 40, 120, 130)
+    items = pets.pet_items("doll0")
+    box = (-62, 34, 124, 136)
     thumb = T.thumb_pair(lib, file, "doll0_pet", T.card(*box), T.mask_rect(*box))
-    clip, _, _ = item_clip("doll0_pet", items, empty_first=True, thumb=thumb, doc="pets beside her feet; frame 1 is empty")
+    clip, _, _ = item_clip("doll0_pet", items, empty_first=True, thumb=thumb,
+                           doc="pets sitting beside her right foot; origin at the top middle of the pet, floor at y 165")
     lib.add(clip, file)
     return clip.name

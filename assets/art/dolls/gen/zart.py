@@ -62,6 +62,79 @@ def spline(points, closed=True, tension=1.0):
     return " ".join(d)
 
 
+def spline_poly(points, closed=True, tension=1.0, steps=10):
+    """The curve spline() draws, as a polygon (for clipping patterns and shade to a shape)."""
+    d = spline(points, closed, tension)
+    return d_poly(d, steps)
+
+
+def d_poly(d, steps=10):
+    """Polygon of absolute M/L/C/Z path data."""
+    out = []
+    cur = (0.0, 0.0)
+    for cmd, args in re.findall(r"([MLCZ])([^MLCZ]*)", d):
+        nums = [float(x) for x in _num.findall(args)]
+        if cmd in "ML":
+            cur = (nums[0], nums[1])
+            out.append(cur)
+        elif cmd == "C":
+            for i in range(0, len(nums), 6):
+                p0, p1, p2, p3 = cur, (nums[i], nums[i + 1]), (nums[i + 2], nums[i + 3]), (nums[i + 4], nums[i + 5])
+                for k in range(1, steps + 1):
+                    t = k / steps
+                    mt = 1 - t
+                    out.append((mt ** 3 * p0[0] + 3 * mt * mt * t * p1[0] + 3 * mt * t * t * p2[0] + t ** 3 * p3[0],
+                                mt ** 3 * p0[1] + 3 * mt * mt * t * p1[1] + 3 * mt * t * t * p2[1] + t ** 3 * p3[1]))
+                cur = p3
+    return out
+
+
+def clip_convex(subject, clipper):
+    """Sutherland-Hodgman: the part of polygon `subject` inside the convex polygon `clipper`
+    (both as point lists; the clipper in either winding)."""
+    def area(p):
+        return sum(p[i][0] * p[(i + 1) % len(p)][1] - p[(i + 1) % len(p)][0] * p[i][1] for i in range(len(p)))
+    if area(clipper) < 0:
+        clipper = list(reversed(clipper))
+    out = list(subject)
+    for i in range(len(clipper)):
+        a, b = clipper[i], clipper[(i + 1) % len(clipper)]
+        inp, out = out, []
+        if not inp:
+            break
+
+        def inside(p):
+            return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0]) >= 0
+
+        def cross(p, q):
+            dx1, dy1 = q[0] - p[0], q[1] - p[1]
+            dx2, dy2 = b[0] - a[0], b[1] - a[1]
+            den = dx1 * dy2 - dy1 * dx2
+            if abs(den) < 1e-12:
+                return q
+            t = ((a[0] - p[0]) * dy2 - (a[1] - p[1]) * dx2) / den
+            return (p[0] + dx1 * t, p[1] + dy1 * t)
+        for j in range(len(inp)):
+            p, q = inp[j - 1], inp[j]
+            if inside(q):
+                if not inside(p):
+                    out.append(cross(p, q))
+                out.append(q)
+            elif inside(p):
+                out.append(cross(p, q))
+    return out
+
+
+def clipped(shape_poly, clipper, fill, opacity=None):
+    """Fill of the part of a shape inside a convex clipper; nothing when they miss."""
+    p = clip_convex(shape_poly, clipper)
+    return fillp(poly(p), fill, opacity) if len(p) >= 3 else ""
+
+
+def rect_poly(x0, y0, x1, y1):
+    return [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+
+
 def mirror_pts(points, cx=0.0):
     return [((2 * cx - p[0]), p[1]) + tuple(p[2:]) for p in points]
 
