@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontends/launch_options.h"
+#include "platform/services.h"
 #include "runtime/stage.h"
 
 namespace zf {
@@ -25,7 +26,8 @@ public:
     }
 };
 
-// Builds the app on a stage that already has the device's size.
-std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options);
+// Builds the app on a stage that already has the device's size, with the platform services the
+// frontend made for it (they outlive the app).
+std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options, zp::Services& services);
 
 }  // namespace zf

@@ -211,7 +211,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<App> startApp(Stage& stage, const LaunchOptions&) {
+std::unique_ptr<App> startApp(Stage& stage, const LaunchOptions&, zp::Services&) {
     return std::make_unique<DemoApp>(stage);
 }
 

@@ -4,8 +4,19 @@
 #include <string_view>
 
 #include "platform/device_profile.h"
+#include "platform/simulated_ad_network.h"
 
 namespace zf {
+
+zp::ServiceOptions LaunchOptions::serviceOptions() const {
+    zp::ServiceOptions s;
+    s.device = device;
+    s.lang = lang;
+    s.store = store;
+    s.seed = seed;
+    s.ads = ads;
+    return s;
+}
 
 std::string usageText() {
     return "usage: zorvine [--device PROFILE] [--lang CODE] [--store FILE] [--seed N] [--ads SPEC]\n"
@@ -66,6 +77,7 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* arg
             if (!value(o.out)) return std::nullopt;
         } else if (a == "--ads") {
             if (!value(o.ads)) return std::nullopt;
+            if (!zp::AdSimConfig::parse(o.ads, error)) return std::nullopt;
         } else {
             error = "unknown option '" + std::string(a) + "'";
             return std::nullopt;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/services.h"
+
 namespace zf {
 
 // What the game binary was asked to do, from its command line.
@@ -18,6 +20,9 @@ struct LaunchOptions {
     std::string script;                // headless: the script to run
     std::string out = ".";             // headless: where `shot` files go
     std::string ads;                   // simulated ad network, e.g. "fill=0.8,latency=1000"
+
+    // What the platform backends are asked for.
+    zp::ServiceOptions serviceOptions() const;
 };
 
 // Parses argv. On failure returns nullopt and sets `error` to a one-line explanation.

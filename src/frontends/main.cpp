@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontends/desktop/run_desktop.h"
 #include "frontends/headless/run_headless.h"
 #include "frontends/launch_options.h"
 
@@ -16,7 +17,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->headless) return zf::runHeadless(*options);
-    std::fprintf(stderr,
-                 "zorvine: this build has no desktop window yet; run it with --headless --script FILE\n");
-    return 2;
+    return zf::runDesktop(*options);
 }

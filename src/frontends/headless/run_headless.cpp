@@ -7,6 +7,7 @@
 #include "frontends/app.h"
 #include "frontends/frame_shot.h"
 #include "frontends/headless/driver.h"
+#include "platform/desktop/desktop_services.h"
 #include "platform/device_profile.h"
 #include "runtime/log.h"
 
@@ -28,8 +29,14 @@ int runHeadless(const LaunchOptions& options) {
 
     const auto profile = zp::DeviceProfile::byName(options.device).value_or(zp::DeviceProfile::defaultProfile());
     zr::VirtualClock clock;
-    auto stage = zr::Stage::create(profile.width, profile.height, clock);
-    auto app = startApp(*stage, options);
+    auto stage = zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), clock);
+    std::string error;
+    auto services = zp::makeHeadlessServices(options.serviceOptions(), *stage, error);
+    if (!services) {
+        std::fprintf(stderr, "zorvine: %s\n", error.c_str());
+        return 2;
+    }
+    auto app = startApp(*stage, options, *services);
 
     HeadlessHooks hooks;
     hooks.sceneName = [&app] { return app->sceneName(); };
@@ -41,6 +48,7 @@ int runHeadless(const LaunchOptions& options) {
         std::fprintf(stderr, "zorvine: %s: %s\n", options.script.c_str(), result.message.c_str());
     // Tear the game down before the clock and stage it refers to.
     app.reset();
+    services.reset();
     stage->removeAllChildren();
     stage->scheduler().clear();
     stage->tweens().stopAll();
