@@ -31,9 +31,6 @@ DecodedPicture decodeJpeg(std::span<const std::uint8_t> bytes, const PictureLimi
 // The check both decoders make from the header: "" when the size is acceptable.
 std::string pictureSizeRefusal(long long width, long long height, const PictureLimits& limits);
 
-// Writes a PNG of the pixels (screenshots); "" on success, else why not.
-std::string writePng(const zr::PixelBuffer& pixels, const std::string& path);
-
 // The decoders behind the game's picture loading. The answer comes back at once: decoding is
 // bounded by the limits above.
 class ImageDecoder {

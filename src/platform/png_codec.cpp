@@ -4,7 +4,6 @@
 #include <png.h>
 
 #include <bit>
-#include <vector>
 
 #include "platform/picture_decoder.h"
 
@@ -71,24 +70,6 @@ DecodedPicture decodePng(std::span<const std::uint8_t> bytes, const PictureLimit
     pixels->touch();
     d.pixels = std::move(pixels);
     return d;
-}
-
-std::string writePng(const zr::PixelBuffer& pixels, const std::string& path) {
-    if (pixels.disposed()) return "the picture was disposed";
-    std::vector<std::uint32_t> straight(pixels.data(),
-                                        pixels.data() + static_cast<std::size_t>(pixels.width()) * pixels.height());
-    for (auto& w : straight) w = zr::PixelBuffer::unpremultiply(w);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(pixels.width());
-    image.height = static_cast<png_uint_32>(pixels.height());
-    image.format = nativeArgbFormat();
-    if (!png_image_write_to_file(&image, path.c_str(), 0, straight.data(), 0, nullptr)) {
-        std::string why = image.message;
-        png_image_free(&image);
-        return "cannot write " + path + ": " + why;
-    }
-    return "";
 }
 
 }  // namespace zp

@@ -5,7 +5,7 @@
 #include <zlib.h>
 
 #include "platform/corpus_files.h"
-#include "platform/temp_folder.h"
+#include "runtime/render/png.h"
 #include "runtime/log.h"
 
 namespace zp {
@@ -116,18 +116,16 @@ TEST(PictureDecoderTest, DamagedPicturesGiveNothingAndALogLine) {
     zr::Log::setEcho(true);
 }
 
-TEST(PictureDecoderTest, WrittenPngReadsBackTheSamePixels) {
+TEST(PictureDecoderTest, PngsTheRuntimeWritesReadBackTheSamePixels) {
     auto pixels = zr::PixelBuffer::create(3, 2);
     pixels->setPixel32(0, 0, 0xff102030);
     pixels->setPixel32(1, 0, 0x80ff0000);
     pixels->setPixel32(2, 1, 0x00000000);
-    TempFolder folder;
-    ASSERT_EQ(writePng(*pixels, folder.file("shot.png")), "");
-    const auto d = decodePicture(readBytes(folder.file("shot.png")));
+    const auto bytes = zr::encodePng(*pixels);
+    const auto d = decodePicture(bytes);
     ASSERT_TRUE(d.pixels) << d.error;
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(d.pixels->getPixel32(x, y), pixels->getPixel32(x, y));
-    EXPECT_NE(writePng(*pixels, folder.file("no/such/folder/shot.png")), "");
 }
 
 }  // namespace

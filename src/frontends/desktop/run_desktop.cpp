@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -37,6 +38,24 @@ int runWithoutDisplay(const LaunchOptions& options, const char* why) {
     }
     return runHeadless(headless);
 }
+
+// For automated checks of the window (CI under Xvfb): ZORVINE_CLOSE_AFTER_MS closes the
+// window after that long, as the player's close would, first saving the screen to
+// ZORVINE_CLOSE_SHOT when that is set.
+struct CloseHook {
+    std::int64_t afterMs = -1;
+    std::string shot;
+    static CloseHook fromEnvironment() {
+        CloseHook h;
+        if (const char* ms = std::getenv("ZORVINE_CLOSE_AFTER_MS")) {
+            char* end = nullptr;
+            const long long v = std::strtoll(ms, &end, 10);
+            if (end != ms && *end == '\0' && v >= 0) h.afterMs = v;
+        }
+        if (const char* shot = std::getenv("ZORVINE_CLOSE_SHOT")) h.shot = shot;
+        return h;
+    }
+};
 
 std::string screenshotPath() {
     std::string folder = ".";
@@ -105,10 +124,10 @@ public:
     }
 
     // Saves the device's screen as the player sees it; returns where, or "" after a log line.
-    std::string screenshot(const zr::PixelBuffer& frame) {
+    std::string screenshot(const zr::PixelBuffer& frame, std::string path = {}) {
         if (!chrome_) return "";
         auto shot = composeScreen(screen_, *chrome_, frame);
-        const std::string path = screenshotPath();
+        if (path.empty()) path = screenshotPath();
         if (!shot || !zr::writePng(*shot, path)) return "";
         return path;
     }
@@ -264,8 +283,14 @@ int runDesktop(const LaunchOptions& options) {
         InputRouter input(*stage, screen);
         auto frame = zr::PixelBuffer::create(stage->stageWidth(), stage->stageHeight());
         std::uint64_t drawn = ~0ull;
+        const CloseHook hook = CloseHook::fromEnvironment();
 
         while (!input.quitAsked()) {
+            if (hook.afterMs >= 0 && clock.nowMs() >= hook.afterMs) {
+                if (!hook.shot.empty() && !window.screenshot(*frame, hook.shot).empty())
+                    zr::Log::write("Screenshot saved to " + hook.shot);
+                break;
+            }
             std::int64_t wait = loop.pump();
             services->pump();
             const bool newFrame = loop.framesRun() != drawn;
