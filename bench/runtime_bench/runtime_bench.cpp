@@ -74,13 +74,15 @@ int main() {
         stage->addChild(group);
     }
 
-    for (int i = 0; i < 50; ++i) stage->tick();  // warm up
+    for (int i = 0; i < 50; ++i)
+        stage->tick();  // warm up
     constexpr int kRounds = 15;
     constexpr int kTicksPerRound = 40;
     std::vector<double> perObject;
     for (int r = 0; r < kRounds; ++r) {
         const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < kTicksPerRound; ++i) stage->tick();
+        for (int i = 0; i < kTicksPerRound; ++i)
+            stage->tick();
         const auto t1 = std::chrono::steady_clock::now();
         const double ns = std::chrono::duration<double, std::nano>(t1 - t0).count();
         perObject.push_back(ns / kTicksPerRound / clips);
@@ -88,7 +90,8 @@ int main() {
     std::sort(perObject.begin(), perObject.end());
     std::printf("clips = %d, objects on stage = %d\n", clips, clips * 3);
     std::printf("listener calls = %ld\n", listenerCalls);
-    std::printf("best = %.1f ns/object, worst = %.1f ns/object\n", perObject.front(), perObject.back());
+    std::printf("best = %.1f ns/object, worst = %.1f ns/object\n", perObject.front(),
+                perObject.back());
     std::printf("tick = %.0f ns/object\n", perObject[perObject.size() / 2]);
     stage->removeAllChildren();
     return 0;

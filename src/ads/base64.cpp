@@ -19,9 +19,7 @@ std::vector<std::uint8_t> Base64::decode(std::string_view text) {
     out.reserve(text.size() / 4 * 3 + 2);
     const std::size_t n = text.size();
     // The end of the text reads as a character outside the alphabet.
-    auto at = [&](std::size_t i) -> int {
-        return i < n ? static_cast<unsigned char>(text[i]) : 0;
-    };
+    auto at = [&](std::size_t i) -> int { return i < n ? static_cast<unsigned char>(text[i]) : 0; };
     for (std::size_t i = 0;; i += 4) {
         const int a = valueOf(static_cast<unsigned char>(at(i)));
         const int b = valueOf(static_cast<unsigned char>(at(i + 1)));

@@ -10,7 +10,7 @@ namespace zv {
 // every byte decoded before the first character that does not belong (white space included),
 // and a last group of two or three characters without padding still yields its bytes.
 class Base64 {
-public:
+  public:
     static std::vector<std::uint8_t> decode(std::string_view text);
 };
 

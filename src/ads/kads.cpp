@@ -13,6 +13,8 @@ KAds& KAds::getInstance() {
     return *slot();
 }
 
-void KAds::dropInstance() { slot().reset(); }
+void KAds::dropInstance() {
+    slot().reset();
+}
 
 }  // namespace zv

@@ -11,7 +11,7 @@ namespace zv {
 // This build has no ad network wired to the game yet: nothing is ever ready and nothing is
 // shown, so navigation always uses the curtain. The full controller replaces these bodies.
 class KAds {
-public:
+  public:
     static KAds& getInstance();
     static void dropInstance();
 
@@ -21,13 +21,15 @@ public:
     void showBanner() {}
     void hideBanner() {}
     void cacheInterstitial() {}
-    void prepareInterstitial(std::function<void()> onDismissed) { on_interstitial_res_cb_ = std::move(onDismissed); }
+    void prepareInterstitial(std::function<void()> onDismissed) {
+        on_interstitial_res_cb_ = std::move(onDismissed);
+    }
     bool isReadyInterstitial() const { return false; }
     void showInterstitial() {}
     void leaveApp() {}
     void resumeApp() {}
 
-private:
+  private:
     KAds() = default;
     std::function<void()> on_interstitial_res_cb_;
 };

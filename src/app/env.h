@@ -11,7 +11,7 @@ namespace zv {
 // Where the game's static services find the stage, the device and chance. The composition root
 // installs it once; tests install their own and reset it afterwards.
 class Env {
-public:
+  public:
     static void install(zr::Stage& stage, Ports ports);
     static void reset();
     static bool installed() { return stage_ != nullptr; }
@@ -25,7 +25,7 @@ public:
     // Milliseconds since 1970-01-01 UTC.
     static double wallClock();
 
-private:
+  private:
     static inline zr::Stage* stage_ = nullptr;
     static inline Ports ports_;
     static inline std::mt19937_64 rng_{1};

@@ -23,7 +23,8 @@ struct MissingGroup : std::runtime_error {
 
 AdUnits unitsFor(const std::string& platform, const char* appId) {
     const std::string p = std::string(ZORVINE_AD_UNIT_PREFIX) + "-" + platform + "-";
-    return {true, appId, p + "banner", p + "interstitial", p + "interstitial-autoshow", p + "rewarded"};
+    return {true,          appId, p + "banner", p + "interstitial", p + "interstitial-autoshow",
+            p + "rewarded"};
 }
 
 std::map<std::string, AdUnits> builtInAds() {
@@ -33,10 +34,18 @@ std::map<std::string, AdUnits> builtInAds() {
 
 }  // namespace
 
-std::string Global::seededPrivacyPolicy() { return std::string(ZORVINE_SERVER_URL) + "/apps/privacy-policy/"; }
-std::string Global::seededMoreUrl() { return ZORVINE_MORE_URL; }
-std::string Global::seededCheckUrl() { return std::string(ZORVINE_SERVER_URL) + "/apps/check_du-v3.php"; }
-std::string Global::seededAdserverUrl() { return std::string(ZORVINE_SERVER_URL) + "/apps/adserver-v3.php"; }
+std::string Global::seededPrivacyPolicy() {
+    return std::string(ZORVINE_SERVER_URL) + "/apps/privacy-policy/";
+}
+std::string Global::seededMoreUrl() {
+    return ZORVINE_MORE_URL;
+}
+std::string Global::seededCheckUrl() {
+    return std::string(ZORVINE_SERVER_URL) + "/apps/check_du-v3.php";
+}
+std::string Global::seededAdserverUrl() {
+    return std::string(ZORVINE_SERVER_URL) + "/apps/adserver-v3.php";
+}
 
 std::string Global::storeAppId(const std::string& platform) {
     return platform == "android" ? ZORVINE_STORE_APP_ID_ANDROID : ZORVINE_STORE_APP_ID_IOS;
@@ -47,7 +56,8 @@ nlohmann::json& Global::document() {
         nlohmann::json loaded = nlohmann::json::object();
         if (auto* medium = Env::ports().settings) loaded = medium->load().document;
         if (!loaded.is_object()) {
-            zr::Log::write("Settings: the stored settings are not a record; starting from an empty one");
+            zr::Log::write(
+                "Settings: the stored settings are not a record; starting from an empty one");
             loaded = nlohmann::json::object();
         }
         store_ = std::move(loaded);
@@ -55,7 +65,9 @@ nlohmann::json& Global::document() {
     return *store_;
 }
 
-const nlohmann::json& Global::storeDocument() { return document(); }
+const nlohmann::json& Global::storeDocument() {
+    return document();
+}
 
 void Global::save() {
     auto* medium = Env::ports().settings;
@@ -67,7 +79,8 @@ void Global::save() {
 
 namespace {
 
-const nlohmann::json* lookup(const nlohmann::json& doc, const std::string& key, const std::string& group) {
+const nlohmann::json* lookup(const nlohmann::json& doc, const std::string& key,
+                             const std::string& group) {
     auto g = doc.find(group);
     if (g == doc.end() || !g->is_object())
         throw MissingGroup("Settings: there is no group '" + group + "'");
@@ -117,7 +130,8 @@ double Global::getNumVal(const std::string& key, double def, const std::string& 
     return def;
 }
 
-std::string Global::getStrVal(const std::string& key, const std::string& def, const std::string& group) {
+std::string Global::getStrVal(const std::string& key, const std::string& def,
+                              const std::string& group) {
     try {
         if (const auto* v = lookup(document(), key, group)) return toText(*v);
     } catch (const std::exception& e) {

@@ -24,7 +24,7 @@ struct AdUnits {
 };
 
 struct CoinRules {
-    int video = 8;             // diamonds for a completed rewarded video
+    int video = 8;              // diamonds for a completed rewarded video
     int max_coins_to_win = 16;  // the factor of the diamonds-won formula
 };
 
@@ -47,13 +47,17 @@ struct StoreRecord {
 // The application's configuration tables, its shared run-time records, and the settings store
 // with its typed reads.
 class Global {
-public:
+  public:
     // ---- the settings store "default"
     static bool exist(const std::string& key, const std::string& group = "global");
-    static std::optional<nlohmann::json> getVal(const std::string& key, const std::string& group = "global");
-    static std::int32_t getIntVal(const std::string& key, std::int32_t def, const std::string& group = "global");
-    static double getNumVal(const std::string& key, double def, const std::string& group = "global");
-    static std::string getStrVal(const std::string& key, const std::string& def, const std::string& group = "global");
+    static std::optional<nlohmann::json> getVal(const std::string& key,
+                                                const std::string& group = "global");
+    static std::int32_t getIntVal(const std::string& key, std::int32_t def,
+                                  const std::string& group = "global");
+    static double getNumVal(const std::string& key, double def,
+                            const std::string& group = "global");
+    static std::string getStrVal(const std::string& key, const std::string& def,
+                                 const std::string& group = "global");
     static bool getBoolVal(const std::string& key, bool def, const std::string& group = "global");
     // A key of nothing empties the group without saving; otherwise the value is stored and the
     // whole store saved at once.
@@ -69,7 +73,7 @@ public:
     static inline DollTable dolls = buildDollCatalogue();
     static inline AnimationTable animations = buildAnimationPresets();
     static inline std::map<std::string, AdUnits> adsByPlatform;  // filled from the build settings
-    static inline AdUnits ads;                                    // the current platform's
+    static inline AdUnits ads;                                   // the current platform's
     static inline CoinRules coins;
     static inline StoreRecord store;
     static inline NavRecord _nav;
@@ -89,7 +93,7 @@ public:
     // Everything back to the start of a launch, the store forgotten (tests).
     static void reset();
 
-private:
+  private:
     static nlohmann::json& document();
     static void save();
     static inline std::optional<nlohmann::json> store_;

@@ -21,7 +21,7 @@ class ScrollViewWheel;
 // Entry wires and lays out everything the editor placed on the screen's timeline scene; exit
 // releases all of it and hands control back to the navigation.
 class KScene : public std::enable_shared_from_this<KScene> {
-public:
+  public:
     virtual ~KScene() = default;
 
     std::string name;

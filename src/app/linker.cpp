@@ -1,7 +1,7 @@
 #include "app/linker.h"
 
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "ads/kads.h"
@@ -19,7 +19,8 @@ std::string unescape(const std::string& s) {
     std::string out;
     out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+        if (s[i] == '%' && i + 2 < s.size() &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
             std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
             out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
             i += 2;
@@ -32,7 +33,8 @@ std::string unescape(const std::string& s) {
 
 }  // namespace
 
-std::shared_ptr<Linker> Linker::launch(zr::Stage& stage, std::shared_ptr<const zr::ClipSymbol> art) {
+std::shared_ptr<Linker> Linker::launch(zr::Stage& stage,
+                                       std::shared_ptr<const zr::ClipSymbol> art) {
     auto doc = zr::Clip::createAs<Linker>(std::move(art));
     doc->setClassName("document");
     stage.addChild(doc);
@@ -107,7 +109,8 @@ void Linker::startUp(zr::Stage& stage) {
     stage.setQuality(zr::RenderQuality::High);
 
     screenWidth = device.fullScreenWidth();
-    screenHeight = platform == "android" ? device.visibleBounds().height : device.fullScreenHeight();
+    screenHeight =
+        platform == "android" ? device.visibleBounds().height : device.fullScreenHeight();
     const Metrics m = measure(device.capabilities(), screenWidth, screenHeight);
     content_scale_factor = m.contentScale;
     device_size = m.sizeClass;

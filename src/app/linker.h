@@ -13,7 +13,7 @@ namespace zv {
 // The document clip: the root of everything the game shows, whose timeline scenes are the
 // screens. Building it is the application's start-up.
 class Linker : public zr::Clip {
-public:
+  public:
     // Makes the document clip from the art's document symbol (or an empty timeline), adds it
     // to the stage and runs the start-up.
     static std::shared_ptr<Linker> launch(zr::Stage& stage,
@@ -55,11 +55,11 @@ public:
     // One step of the auto-performance switch with the clock at `nowMs` (exposed for tests).
     void performanceTick(std::uint32_t nowMs);
 
-protected:
+  protected:
     friend class zr::Clip;
     explicit Linker(std::shared_ptr<const zr::ClipSymbol> art) : zr::Clip(std::move(art)) {}
 
-private:
+  private:
     void startUp(zr::Stage& stage);
     static inline Linker* instance_ = nullptr;
     zr::Stage* stage_ = nullptr;

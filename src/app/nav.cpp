@@ -7,9 +7,9 @@
 #include "app/kscene.h"
 #include "app/linker.h"
 #include "app/scene_registry.h"
+#include "app/value_conversions.h"
 #include "runtime/log.h"
 #include "ui/ui.h"
-#include "app/value_conversions.h"
 
 namespace zv {
 
@@ -116,10 +116,12 @@ void Nav::go_process() {
             screenName = sceneName = first->second->name;
         } else if (screenName == "fullreset") {
             screenName = sceneName = "menu";
-            for (auto& [idx, doll] : Global::dolls) doll->ended = false;
+            for (auto& [idx, doll] : Global::dolls)
+                doll->ended = false;
         } else if (screenName == "show" && !nav.empty()) {
             auto d = Global::dolls.find(*nav.doll);
-            if (d != Global::dolls.end() && d->second->custom_show) sceneName = *d->second->custom_show;
+            if (d != Global::dolls.end() && d->second->custom_show)
+                sceneName = *d->second->custom_show;
         }
 
         Linker* doc = Linker::getInstance();
@@ -134,11 +136,13 @@ void Nav::go_process() {
         scene->name = screenName;
         if (!nav.empty() && nav.scenes) {
             auto here = nav.scenes->find(nav.index);
-            if (here != nav.scenes->end() && here->second->name == screenName) scene->meta = here->second;
+            if (here != nav.scenes->end() && here->second->name == screenName)
+                scene->meta = here->second;
         }
         scene->enter();
     } catch (const std::exception& e) {
-        zr::Log::write(std::string("Nav: going to ") + _go_param_s.value_or("") + " failed: " + e.what());
+        zr::Log::write(std::string("Nav: going to ") + _go_param_s.value_or("") +
+                       " failed: " + e.what());
     }
     _go_param_s.reset();
     _go_param_i = 0;

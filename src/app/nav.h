@@ -10,7 +10,7 @@ namespace zv {
 // Moves the player between screens, one change at a time, behind the curtain or an
 // interstitial.
 class Nav {
-public:
+  public:
     static inline bool _going = false;
     static inline std::optional<std::string> _go_param_s;
     static inline std::int32_t _go_param_i = 0;

@@ -14,8 +14,12 @@ std::shared_ptr<KScene> SceneRegistry::create(const std::string& className) {
     return it->second();
 }
 
-bool SceneRegistry::has(const std::string& className) { return factories_.count(className) > 0; }
+bool SceneRegistry::has(const std::string& className) {
+    return factories_.count(className) > 0;
+}
 
-void SceneRegistry::clear() { factories_.clear(); }
+void SceneRegistry::clear() {
+    factories_.clear();
+}
 
 }  // namespace zv

@@ -11,7 +11,7 @@ class KScene;
 
 // Screen classes by name ("Sc_" + the timeline scene's name).
 class SceneRegistry {
-public:
+  public:
     using Factory = std::function<std::shared_ptr<KScene>()>;
     static void add(const std::string& className, Factory factory);
     // nullptr for a name nobody registered.
@@ -19,7 +19,7 @@ public:
     static bool has(const std::string& className);
     static void clear();
 
-private:
+  private:
     static inline std::map<std::string, Factory> factories_;
 };
 

@@ -17,13 +17,15 @@ ParticlePreset itemParticles(std::string className, double x, double y, int atte
 std::shared_ptr<StepRecord> step(std::string name,
                                  std::vector<std::shared_ptr<CategoryRecord>> categories,
                                  std::optional<PresetMap> onEnter = std::nullopt,
-                                 std::optional<double> difScale = std::nullopt, bool single = false) {
+                                 std::optional<double> difScale = std::nullopt,
+                                 bool single = false) {
     auto s = std::make_shared<StepRecord>();
     s->name = std::move(name);
     if (single) {
         s->item = categories.front();
     } else {
-        for (std::size_t i = 0; i < categories.size(); ++i) s->items[static_cast<int>(i)] = categories[i];
+        for (std::size_t i = 0; i < categories.size(); ++i)
+            s->items[static_cast<int>(i)] = categories[i];
     }
     s->on_enter = std::move(onEnter);
     s->dif_scale = difScale;
@@ -32,7 +34,8 @@ std::shared_ptr<StepRecord> step(std::string name,
 
 PresetMap all(std::initializer_list<const char*> names) {
     PresetMap m;
-    for (const char* n : names) m.emplace_back(n, "all");
+    for (const char* n : names)
+        m.emplace_back(n, "all");
     return m;
 }
 
@@ -100,7 +103,8 @@ std::shared_ptr<DollRecord> doll0() {
     auto pet = category("pet");
     pet->particles = itemParticles("PPItemPet", 0, 80, 3, 2);
 
-    const PresetMap head = all({"anim_respirar", "anim_parpadeo_continuo", "anim_eyes_derecha_bucle"});
+    const PresetMap head =
+        all({"anim_respirar", "anim_parpadeo_continuo", "anim_eyes_derecha_bucle"});
     const PresetMap full =
         all({"anim_respirar_simple", "anim_parpadeo_continuo", "anim_eyes_derecha_bucle"});
 
@@ -164,7 +168,9 @@ RunRecord blink(int times, double speed) {
 
 }  // namespace
 
-DollTable buildDollCatalogue() { return {{0, doll0()}, {1, doll1()}}; }
+DollTable buildDollCatalogue() {
+    return {{0, doll0()}, {1, doll1()}};
+}
 
 AnimationTable buildAnimationPresets() {
     AnimationTable t;

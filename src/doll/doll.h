@@ -14,7 +14,7 @@ namespace zv {
 // model itself (parsing the art's frame labels, putting items on) comes with its own change;
 // until then no doll is built and the screens show none.
 class Doll {
-public:
+  public:
     static std::shared_ptr<Doll> getInstance(int index) {
         (void)index;
         return nullptr;

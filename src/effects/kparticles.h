@@ -12,7 +12,7 @@ class KParticles;
 // Particle effects on display objects. The particle system comes with its own change; until
 // then an effect asked for shows nothing and no emitter is made.
 class KParticles {
-public:
+  public:
     static std::shared_ptr<KParticles> show(const std::shared_ptr<zr::DisplayObject>& on,
                                             const std::string& profile) {
         (void)on;

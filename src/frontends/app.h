@@ -13,7 +13,7 @@ namespace zf {
 // What a frontend runs on its stage: the game, or the runtime demo while the game is missing.
 // Frontends only pump time, input and pixels; everything else happens inside the app.
 class App {
-public:
+  public:
     virtual ~App() = default;
     // The current timeline scene of the document clip.
     virtual std::string sceneName() const = 0;
@@ -28,6 +28,7 @@ public:
 
 // Builds the app on a stage that already has the device's size, with the platform services the
 // frontend made for it (they outlive the app).
-std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options, zp::Services& services);
+std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options,
+                              zp::Services& services);
 
 }  // namespace zf

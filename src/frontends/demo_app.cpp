@@ -110,7 +110,8 @@ std::shared_ptr<ClipSymbol> documentSymbol(int width, int height) {
         place(2, flowerSymbol(), "flower", cx, height * 0.35, unit * 1.6),
         place(3, label("title", "Zorvine", 72, Color::fromRgb(0x4a2c4f)), "title", cx - 300 * unit,
               height * 0.58, unit),
-        place(4, buttonSymbol("demo_next", Color::fromRgb(0x7fe0c3)), "_btn_next", cx, height * 0.8, unit * 1.4),
+        place(4, buttonSymbol("demo_next", Color::fromRgb(0x7fe0c3)), "_btn_next", cx, height * 0.8,
+              unit * 1.4),
     };
     Keyframe menu;
     menu.frame = 2;
@@ -119,16 +120,18 @@ std::shared_ptr<ClipSymbol> documentSymbol(int width, int height) {
         place(5, card, "card", cx, height * 0.45, unit),
         place(6, label("caption", "Menu", 56, Color::fromRgb(0x4a2c4f)), "caption", cx - 300 * unit,
               height * 0.42, unit),
-        place(7, buttonSymbol("demo_back", Color::fromRgb(0xff8a73)), "_btn_back", 80 * unit, 80 * unit, unit),
+        place(7, buttonSymbol("demo_back", Color::fromRgb(0xff8a73)), "_btn_back", 80 * unit,
+              80 * unit, unit),
     };
     layer.keyframes = {home, menu};
     doc->layers.push_back(layer);
-    for (const auto& problem : doc->finalize()) Log::write("demo: " + problem);
+    for (const auto& problem : doc->finalize())
+        Log::write("demo: " + problem);
     return doc;
 }
 
 class DemoApp final : public App {
-public:
+  public:
     explicit DemoApp(Stage& stage) : stage_(stage) {
         document_ = Clip::create(documentSymbol(stage.stageWidth(), stage.stageHeight()));
         document_->setName("document");
@@ -149,7 +152,7 @@ public:
 
     std::string sceneName() const override { return document_->currentScene().name; }
 
-private:
+  private:
     void go(const std::string& scene) {
         if (scene == sceneName()) return;
         document_->gotoAndStop(1, scene);
@@ -181,9 +184,9 @@ private:
             star->setPosition(x, stage_.stageHeight() * 0.55);
             stars_->addChild(star);
             const double seconds = 1.5 + (i % 5) * 0.4;
-            auto rise = Tween::create(stage_.tweens(), star, TweenProperty::Y, easing::regularOut,
-                                      stage_.stageHeight() * 0.55, stage_.stageHeight() * 0.15,
-                                      seconds);
+            auto rise =
+                Tween::create(stage_.tweens(), star, TweenProperty::Y, easing::regularOut,
+                              stage_.stageHeight() * 0.55, stage_.stageHeight() * 0.15, seconds);
             auto fade = Tween::create(stage_.tweens(), star, TweenProperty::Alpha, easing::none, 1,
                                       0, seconds);
             std::weak_ptr<Tween> weakRise = rise, weakFade = fade;
@@ -197,7 +200,8 @@ private:
     }
 
     void stopSparkles() {
-        for (auto& t : tweens_) t->stop();
+        for (auto& t : tweens_)
+            t->stop();
         tweens_.clear();
         if (stars_) stars_->removeFromParent();
         stars_.reset();

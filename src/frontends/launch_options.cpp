@@ -19,7 +19,8 @@ zp::ServiceOptions LaunchOptions::serviceOptions() const {
 }
 
 std::string usageText() {
-    return "usage: zorvine [--device PROFILE] [--lang CODE] [--store FILE] [--seed N] [--ads SPEC]\n"
+    return "usage: zorvine [--device PROFILE] [--lang CODE] [--store FILE] [--seed N] [--ads "
+           "SPEC]\n"
            "       zorvine --headless [--device PROFILE] [--lang CODE] [--store FILE] [--seed N]\n"
            "               [--ads SPEC] --script FILE [--out DIR]\n"
            "  --device   one of: " +
@@ -54,7 +55,8 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* arg
         } else if (a == "--device") {
             if (!value(o.device)) return std::nullopt;
             if (!zp::DeviceProfile::byName(o.device)) {
-                error = "unknown device '" + o.device + "' (known: " + zp::DeviceProfile::names() + ")";
+                error =
+                    "unknown device '" + o.device + "' (known: " + zp::DeviceProfile::names() + ")";
                 return std::nullopt;
             }
         } else if (a == "--lang") {

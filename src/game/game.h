@@ -13,7 +13,7 @@ class Linker;
 // The composition root of the game: installs the device services, registers the screen
 // classes and starts the document clip on the stage.
 class Game {
-public:
+  public:
     // `document` is the art's document timeline (its scenes are the screens).
     static std::shared_ptr<Linker> start(zr::Stage& stage, Ports ports,
                                          std::shared_ptr<const zr::ClipSymbol> document);

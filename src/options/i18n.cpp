@@ -21,11 +21,15 @@ I18n& I18n::getInstance() {
     return *slot();
 }
 
-void I18n::dropInstance() { slot().reset(); }
+void I18n::dropInstance() {
+    slot().reset();
+}
 
 I18n::I18n() : curr_locale_(Global::getStrVal("locale", "en")) {}
 
-const std::vector<std::string>& I18n::locales() const { return i18nLocales(); }
+const std::vector<std::string>& I18n::locales() const {
+    return i18nLocales();
+}
 
 bool I18n::usesDeviceFonts() const {
     // "zh.ko.ja.ru" holds the code as a whole word only.
@@ -77,7 +81,8 @@ void I18n::switchLocale() {
     const auto& codes = i18nLocales();
     const int i = i18nLocaleIndex(curr_locale_);
     if (i < 0) return;
-    setLocale(i + 1 >= static_cast<int>(codes.size()) ? codes.front() : codes[static_cast<std::size_t>(i) + 1]);
+    setLocale(i + 1 >= static_cast<int>(codes.size()) ? codes.front()
+                                                      : codes[static_cast<std::size_t>(i) + 1]);
 }
 
 void I18n::reset() {

@@ -12,7 +12,7 @@ namespace zv {
 // The game's words in 20 languages: the current language, the language switch, and the
 // re-translation of the current screen's text fields.
 class I18n {
-public:
+  public:
     static I18n& getInstance();
     // Forgets the instance (tests); the next getInstance reads the setting again.
     static void dropInstance();
@@ -34,7 +34,7 @@ public:
     const std::vector<std::string>& locales() const;
     bool usesDeviceFonts() const;
 
-private:
+  private:
     I18n();
     std::string curr_locale_ = "en";
 };

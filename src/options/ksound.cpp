@@ -19,9 +19,13 @@ KSound& KSound::getInstance() {
     return *slot();
 }
 
-void KSound::dropInstance() { slot().reset(); }
+void KSound::dropInstance() {
+    slot().reset();
+}
 
-KSound::KSound() { volume_ = Global::getIntVal("volume", 6) / 10.0; }
+KSound::KSound() {
+    volume_ = Global::getIntVal("volume", 6) / 10.0;
+}
 
 void KSound::play(const std::string& sound) {
     if (sound != "background") return;
@@ -36,7 +40,9 @@ void KSound::play(const std::string& sound) {
     channel_ = music->playMusic(*path, 1000, volume_);
 }
 
-bool KSound::getState() const { return Global::getBoolVal("sound_state", false); }
+bool KSound::getState() const {
+    return Global::getBoolVal("sound_state", false);
+}
 
 void KSound::setState(bool on) {
     Global::setVal("sound_state", on);
@@ -61,8 +67,12 @@ int KSound::changeVolume(int delta) {
     return step;
 }
 
-int KSound::increaseVolume() { return changeVolume(1); }
-int KSound::decreaseVolume() { return changeVolume(-1); }
+int KSound::increaseVolume() {
+    return changeVolume(1);
+}
+int KSound::decreaseVolume() {
+    return changeVolume(-1);
+}
 
 void KSound::on() {
     off();

@@ -8,7 +8,7 @@ namespace zv {
 // The background music: on and off with the player's choice and the application, at the
 // player's volume step.
 class KSound {
-public:
+  public:
     static KSound& getInstance();
     static void dropInstance();
 
@@ -24,7 +24,7 @@ public:
     double volume() const { return volume_; }
     bool channelOpen() const { return channel_; }
 
-private:
+  private:
     KSound();
     int changeVolume(int delta);
     double volume_ = 0.6;

@@ -10,7 +10,7 @@ namespace zr {
 // Shows a PixelBuffer. One pixel is one local unit unless a pixel size says otherwise (art
 // pictures rasterised at 2x carry 0.5, so they keep their design size).
 class Bitmap : public DisplayObject {
-public:
+  public:
     static std::shared_ptr<Bitmap> create(std::shared_ptr<PixelBuffer> data = nullptr,
                                           bool smoothing = true);
 
@@ -26,10 +26,10 @@ public:
     // A pixel hits where it is not fully transparent.
     bool hitTestLocal(Point local) const override;
 
-protected:
+  protected:
     Bitmap() = default;
 
-private:
+  private:
     std::shared_ptr<PixelBuffer> data_;
     bool smoothing_ = true;
     double pixelSize_ = 1;

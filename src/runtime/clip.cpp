@@ -17,7 +17,9 @@ const std::shared_ptr<const ClipSymbol>& emptySymbol() {
     return s;
 }
 
-double lerp(double a, double b, double t) { return a + (b - a) * t; }
+double lerp(double a, double b, double t) {
+    return a + (b - a) * t;
+}
 
 double lerpAngle(double a, double b, double t) {
     double d = normalizeDegrees(b - a);
@@ -39,15 +41,16 @@ Matrix interpolate(const Matrix& m0, const Matrix& m1, double t) {
     parts(m1, sx1, sy1, rx1, ry1);
     const double sx = lerp(sx0, sx1, t), sy = lerp(sy0, sy1, t);
     const double rx = lerpAngle(rx0, rx1, t) / kDeg, ry = lerpAngle(ry0, ry1, t) / kDeg;
-    return {sx * std::cos(rx), sx * std::sin(rx), -sy * std::sin(ry), sy * std::cos(ry),
-            lerp(m0.tx, m1.tx, t), lerp(m0.ty, m1.ty, t)};
+    return {sx * std::cos(rx), sx * std::sin(rx),     -sy * std::sin(ry),
+            sy * std::cos(ry), lerp(m0.tx, m1.tx, t), lerp(m0.ty, m1.ty, t)};
 }
 
 ColorTransform interpolate(const ColorTransform& a, const ColorTransform& b, double t) {
-    return {lerp(a.redMultiplier, b.redMultiplier, t),   lerp(a.greenMultiplier, b.greenMultiplier, t),
-            lerp(a.blueMultiplier, b.blueMultiplier, t), lerp(a.alphaMultiplier, b.alphaMultiplier, t),
-            lerp(a.redOffset, b.redOffset, t),           lerp(a.greenOffset, b.greenOffset, t),
-            lerp(a.blueOffset, b.blueOffset, t),         lerp(a.alphaOffset, b.alphaOffset, t)};
+    return {
+        lerp(a.redMultiplier, b.redMultiplier, t),   lerp(a.greenMultiplier, b.greenMultiplier, t),
+        lerp(a.blueMultiplier, b.blueMultiplier, t), lerp(a.alphaMultiplier, b.alphaMultiplier, t),
+        lerp(a.redOffset, b.redOffset, t),           lerp(a.greenOffset, b.greenOffset, t),
+        lerp(a.blueOffset, b.blueOffset, t),         lerp(a.alphaOffset, b.alphaOffset, t)};
 }
 
 const Keyframe* keyframeAt(const Layer& layer, int frame, const Keyframe** next) {
@@ -78,18 +81,26 @@ void Clip::initTimeline() {
     initialized_ = true;
 }
 
-int Clip::totalFrames() const { return symbol_->totalFrames(); }
+int Clip::totalFrames() const {
+    return symbol_->totalFrames();
+}
 
-const std::vector<FrameLabel>& Clip::labels() const { return symbol_->labels; }
+const std::vector<FrameLabel>& Clip::labels() const {
+    return symbol_->labels;
+}
 
-const TimelineScene& Clip::currentScene() const { return symbol_->sceneOfFrame(frame_); }
+const TimelineScene& Clip::currentScene() const {
+    return symbol_->sceneOfFrame(frame_);
+}
 
 std::vector<TimelineScene> Clip::scenes() const {
     if (symbol_->scenes.empty()) return {symbol_->sceneOfFrame(1)};
     return symbol_->scenes;
 }
 
-int Clip::currentFrame() const { return frame_ - currentScene().firstFrame + 1; }
+int Clip::currentFrame() const {
+    return frame_ - currentScene().firstFrame + 1;
+}
 
 std::string Clip::currentLabel() const {
     std::string label;
@@ -106,8 +117,12 @@ std::string Clip::currentFrameLabel() const {
     return "";
 }
 
-void Clip::play() { playing_ = true; }
-void Clip::stop() { playing_ = false; }
+void Clip::play() {
+    playing_ = true;
+}
+void Clip::stop() {
+    playing_ = false;
+}
 
 int Clip::clampToScene(int relFrame) const {
     const TimelineScene& s = currentScene();
@@ -116,13 +131,16 @@ int Clip::clampToScene(int relFrame) const {
 
 int Clip::resolveLabel(std::string_view label) const {
     const int f = symbol_->frameOfLabel(label);
-    if (f == 0)
-        Log::write("Clip " + name() + ": no frame labelled '" + std::string(label) + "'");
+    if (f == 0) Log::write("Clip " + name() + ": no frame labelled '" + std::string(label) + "'");
     return f;
 }
 
-void Clip::gotoAndStop(int frame) { jump(clampToScene(frame), false); }
-void Clip::gotoAndPlay(int frame) { jump(clampToScene(frame), true); }
+void Clip::gotoAndStop(int frame) {
+    jump(clampToScene(frame), false);
+}
+void Clip::gotoAndPlay(int frame) {
+    jump(clampToScene(frame), true);
+}
 
 void Clip::gotoAndStop(std::string_view label) {
     if (const int f = resolveLabel(label)) jump(f, false);
@@ -149,8 +167,12 @@ void Clip::gotoAndPlay(int frame, std::string_view scene) {
     jump(s->firstFrame + std::clamp(frame, 1, s->numFrames) - 1, true);
 }
 
-void Clip::nextFrame() { jump(std::min(frame_ + 1, totalFrames()), false); }
-void Clip::prevFrame() { jump(std::max(frame_ - 1, 1), false); }
+void Clip::nextFrame() {
+    jump(std::min(frame_ + 1, totalFrames()), false);
+}
+void Clip::prevFrame() {
+    jump(std::max(frame_ - 1, 1), false);
+}
 
 void Clip::stopAll() {
     stop();

@@ -19,7 +19,7 @@ namespace zr {
 // Frame numbers given to and returned by the frame operations are counted within the current
 // timeline scene; labels name absolute frames and may lead into another scene.
 class Clip : public Container {
-public:
+  public:
     // A clip of the given timeline, on its frame 1, playing. nullptr: an empty one-frame clip.
     static std::shared_ptr<Clip> create(std::shared_ptr<const ClipSymbol> symbol = nullptr);
 
@@ -66,12 +66,12 @@ public:
     // One tick of playback, called by the stage for every clip on it.
     void advance();
 
-protected:
+  protected:
     explicit Clip(std::shared_ptr<const ClipSymbol> symbol);
     // Builds frame 1 and runs its actions; createAs() calls it once construction is complete.
     void initTimeline();
 
-private:
+  private:
     struct TimelineChild {
         int layer;
         std::uint32_t id;

@@ -10,10 +10,12 @@ namespace {
 
 // Sets the stage pointer of a whole subtree and returns the objects whose stage changed, in
 // tree order, so their events can be sent once the tree is consistent again.
-void collectStageChange(DisplayObject* o, Stage* s, std::vector<std::shared_ptr<DisplayObject>>& out) {
+void collectStageChange(DisplayObject* o, Stage* s,
+                        std::vector<std::shared_ptr<DisplayObject>>& out) {
     out.push_back(o->sharedFromThis());
     if (auto* c = dynamic_cast<Container*>(o))
-        for (const auto& ch : c->children()) collectStageChange(ch.get(), s, out);
+        for (const auto& ch : c->children())
+            collectStageChange(ch.get(), s, out);
 }
 
 }  // namespace
@@ -53,7 +55,8 @@ DisplayObject* Container::addChildAt(std::shared_ptr<DisplayObject> child, int i
     if (stage() && child->stage() != stage()) {
         std::vector<std::shared_ptr<DisplayObject>> changed;
         collectStageChange(child.get(), stage(), changed);
-        for (auto& o : changed) o->setStageInternal(stage());
+        for (auto& o : changed)
+            o->setStageInternal(stage());
         for (auto& o : changed) {
             // A listener may have taken the object off the stage again meanwhile.
             if (o->stage() != stage()) continue;
@@ -85,7 +88,8 @@ std::shared_ptr<DisplayObject> Container::removeChildAt(int index) {
             Event e(ev::kRemovedFromStage);
             o->dispatchEvent(e);
         }
-        for (auto& o : changed) o->setStageInternal(nullptr);
+        for (auto& o : changed)
+            o->setStageInternal(nullptr);
         s->forgetObject(child.get());
     }
     // Listeners may have moved the child meanwhile; remove it from wherever it is now only if
@@ -100,7 +104,8 @@ std::shared_ptr<DisplayObject> Container::removeChildAt(int index) {
 }
 
 void Container::removeAllChildren() {
-    while (numChildren() > 0) removeChildAt(numChildren() - 1);
+    while (numChildren() > 0)
+        removeChildAt(numChildren() - 1);
 }
 
 std::shared_ptr<DisplayObject> Container::childByName(std::string_view name) const {
@@ -134,7 +139,9 @@ void Container::swapChildren(DisplayObject* a, DisplayObject* b) {
     markChanged();
 }
 
-bool Container::contains(const DisplayObject* o) const { return o && o->isDescendantOf(this); }
+bool Container::contains(const DisplayObject* o) const {
+    return o && o->isDescendantOf(this);
+}
 
 Rect Container::contentBounds() const {
     Rect r;

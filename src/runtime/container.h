@@ -10,7 +10,7 @@ namespace zr {
 
 // A display object with an ordered list of children, bottom first.
 class Container : public DisplayObject {
-public:
+  public:
     static std::shared_ptr<Container> create() { return std::shared_ptr<Container>(new Container); }
 
     DisplayKind kind() const override { return DisplayKind::Container; }
@@ -25,7 +25,8 @@ public:
     void removeAllChildren();
 
     int numChildren() const { return static_cast<int>(children_.size()); }
-    const std::shared_ptr<DisplayObject>& childAt(int index) const;  // empty pointer when out of range
+    const std::shared_ptr<DisplayObject>& childAt(
+        int index) const;  // empty pointer when out of range
     std::shared_ptr<DisplayObject> childByName(std::string_view name) const;
     int childIndex(const DisplayObject* child) const;  // -1 when not a child
     bool setChildIndex(DisplayObject* child, int index);
@@ -40,10 +41,10 @@ public:
     Rect contentBounds() const override;
     bool hitTestLocal(Point local) const override;
 
-protected:
+  protected:
     Container() = default;
 
-private:
+  private:
     std::vector<std::shared_ptr<DisplayObject>> children_;
     bool mouseChildren_ = true;
 };

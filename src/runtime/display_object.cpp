@@ -34,7 +34,8 @@ bool DisplayObject::isDescendantOf(const DisplayObject* ancestor) const {
 
 void DisplayObject::markChanged() {
     const std::uint64_t s = nextStamp();
-    for (DisplayObject* p = this; p; p = p->parent_) p->changeStamp_ = s;
+    for (DisplayObject* p = this; p; p = p->parent_)
+        p->changeStamp_ = s;
 }
 
 // ---- transform
@@ -91,8 +92,12 @@ const Matrix& DisplayObject::matrix() const {
         if (rotationX_ == 0 && rotationY_ == 0) {
             matrix_ = {scaleX_, 0, 0, scaleY_, x_, y_};
         } else {
-            matrix_ = {scaleX_ * std::cos(rx), scaleX_ * std::sin(rx), -scaleY_ * std::sin(ry),
-                       scaleY_ * std::cos(ry), x_,  y_};
+            matrix_ = {scaleX_ * std::cos(rx),
+                       scaleX_ * std::sin(rx),
+                       -scaleY_ * std::sin(ry),
+                       scaleY_ * std::cos(ry),
+                       x_,
+                       y_};
         }
         matrixDirty_ = false;
     }
@@ -115,7 +120,9 @@ void DisplayObject::setMatrix(const Matrix& m) {
     setMatrixInternal(m);
 }
 
-void DisplayObject::applyTimelineMatrix(const Matrix& m) { setMatrixInternal(m); }
+void DisplayObject::applyTimelineMatrix(const Matrix& m) {
+    setMatrixInternal(m);
+}
 
 void DisplayObject::applyTimelineColor(const ColorTransform& ct) {
     if (ct == colorTransform_) return;
@@ -125,7 +132,8 @@ void DisplayObject::applyTimelineColor(const ColorTransform& ct) {
 
 Matrix DisplayObject::concatenatedMatrix() const {
     Matrix m = matrix();
-    for (const DisplayObject* p = parent_; p; p = p->parent_) m = p->matrix() * m;
+    for (const DisplayObject* p = parent_; p; p = p->parent_)
+        m = p->matrix() * m;
     return m;
 }
 
@@ -213,7 +221,8 @@ bool DisplayObject::dispatchEvent(Event& event) {
     // The path is fixed before any listener runs, so tree changes made by listeners do not
     // change where this event goes. Strong references keep every node alive meanwhile.
     std::vector<std::shared_ptr<DisplayObject>> path;
-    for (DisplayObject* p = parent_; p; p = p->parent_) path.push_back(p->sharedFromThis());
+    for (DisplayObject* p = parent_; p; p = p->parent_)
+        path.push_back(p->sharedFromThis());
     auto self = weak_from_this().lock();  // kept alive while listeners run
 
     event.target_ = this;
@@ -238,6 +247,8 @@ bool DisplayObject::dispatchEvent(Event& event) {
     return !event.defaultPrevented_;
 }
 
-void DisplayObject::setStageInternal(Stage* s) { stage_ = s; }
+void DisplayObject::setStageInternal(Stage* s) {
+    stage_ = s;
+}
 
 }  // namespace zr

@@ -30,7 +30,7 @@ enum class DisplayKind { Shape, Bitmap, Text, Container, Clip, Stage };
 // is derived and cached. Keeping two axis angles (rather than one rotation) represents every
 // affine matrix exactly, mirrors and skews included.
 class DisplayObject : public EventDispatcher {
-public:
+  public:
     ~DisplayObject() override;
 
     virtual DisplayKind kind() const = 0;
@@ -158,10 +158,10 @@ public:
     void applyTimelineMatrix(const Matrix& m);
     void applyTimelineColor(const ColorTransform& ct);
 
-protected:
+  protected:
     DisplayObject() = default;
 
-private:
+  private:
     friend class Container;
     friend class Stage;
     void setParentInternal(Container* p) { parent_ = p; }

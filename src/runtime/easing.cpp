@@ -7,11 +7,21 @@
 
 namespace zr::easing {
 
-double none(double t) { return t; }
-double regularIn(double t) { return t * t; }
-double regularOut(double t) { return t * (2 - t); }
-double regularInOut(double t) { return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t; }
-double strongIn(double t) { return t * t * t * t * t; }
+double none(double t) {
+    return t;
+}
+double regularIn(double t) {
+    return t * t;
+}
+double regularOut(double t) {
+    return t * (2 - t);
+}
+double regularInOut(double t) {
+    return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
+}
+double strongIn(double t) {
+    return t * t * t * t * t;
+}
 double strongOut(double t) {
     const double u = t - 1;
     return u * u * u * u * u + 1;
@@ -24,7 +34,9 @@ double strongInOut(double t) {
 namespace {
 constexpr double kBack = 1.70158;
 }
-double backIn(double t) { return t * t * ((kBack + 1) * t - kBack); }
+double backIn(double t) {
+    return t * t * ((kBack + 1) * t - kBack);
+}
 double backOut(double t) {
     const double u = t - 1;
     return u * u * ((kBack + 1) * u + kBack) + 1;
@@ -60,24 +72,38 @@ double bounceOut(double t) {
 Easing byName(std::string_view name) {
     std::string n;
     for (char c : name)
-        if (c != '.' && c != '_' && c != ' ') n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != '.' && c != '_' && c != ' ')
+            n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     struct Entry {
         const char* name;
         Easing fn;
     };
     static const Entry table[] = {
-        {"none", none},           {"linear", none},          {"nonenone", none},
-        {"regularin", regularIn}, {"regulareasein", regularIn},
-        {"regularout", regularOut}, {"regulareaseout", regularOut},
-        {"regularinout", regularInOut}, {"regulareaseinout", regularInOut},
-        {"strongin", strongIn},   {"strongeasein", strongIn},
-        {"strongout", strongOut}, {"strongeaseout", strongOut},
-        {"stronginout", strongInOut}, {"strongeaseinout", strongInOut},
-        {"backin", backIn},       {"backeasein", backIn},
-        {"backout", backOut},     {"backeaseout", backOut},
-        {"backinout", backInOut}, {"backeaseinout", backInOut},
-        {"elasticout", elasticOut}, {"elasticeaseout", elasticOut},
-        {"bounceout", bounceOut}, {"bounceeaseout", bounceOut},
+        {"none", none},
+        {"linear", none},
+        {"nonenone", none},
+        {"regularin", regularIn},
+        {"regulareasein", regularIn},
+        {"regularout", regularOut},
+        {"regulareaseout", regularOut},
+        {"regularinout", regularInOut},
+        {"regulareaseinout", regularInOut},
+        {"strongin", strongIn},
+        {"strongeasein", strongIn},
+        {"strongout", strongOut},
+        {"strongeaseout", strongOut},
+        {"stronginout", strongInOut},
+        {"strongeaseinout", strongInOut},
+        {"backin", backIn},
+        {"backeasein", backIn},
+        {"backout", backOut},
+        {"backeaseout", backOut},
+        {"backinout", backInOut},
+        {"backeaseinout", backInOut},
+        {"elasticout", elasticOut},
+        {"elasticeaseout", elasticOut},
+        {"bounceout", bounceOut},
+        {"bounceeaseout", bounceOut},
     };
     for (const auto& e : table)
         if (n == e.name) return e.fn;

@@ -39,7 +39,8 @@ bool EventDispatcher::removeEventListener(ListenerId id) {
             return true;
         }
     }
-    auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Entry& x) { return x.id == id; });
+    auto it =
+        std::find_if(pending_.begin(), pending_.end(), [&](const Entry& x) { return x.id == id; });
     if (it != pending_.end()) {
         pending_.erase(it);
         return true;
@@ -50,7 +51,8 @@ bool EventDispatcher::removeEventListener(ListenerId id) {
 void EventDispatcher::removeAllEventListeners() {
     pending_.clear();
     if (dispatchDepth_ > 0) {
-        for (auto& e : entries_) e.live = false;
+        for (auto& e : entries_)
+            e.live = false;
         needsCompact_ = true;
     } else {
         entries_.clear();
@@ -102,7 +104,8 @@ void EventDispatcher::invokeListeners(Event& event) {
         if (!pending_.empty()) {
             auto added = std::move(pending_);
             pending_.clear();
-            for (auto& p : added) insertEntry(std::move(p));
+            for (auto& p : added)
+                insertEntry(std::move(p));
         }
     }
 }

@@ -36,7 +36,7 @@ inline constexpr std::string_view kTweenFinish = "tweenFinish";
 enum class EventPhase { None, Capturing, AtTarget, Bubbling };
 
 class Event {
-public:
+  public:
     explicit Event(std::string_view type, bool bubbles = false, bool cancelable = false)
         : type_(type), bubbles_(bubbles), cancelable_(cancelable) {}
     virtual ~Event() = default;
@@ -62,7 +62,7 @@ public:
     bool isPropagationStopped() const { return stopped_; }
     bool isImmediatePropagationStopped() const { return stoppedImmediate_; }
 
-private:
+  private:
     friend class EventDispatcher;
     friend class DisplayObject;
     std::string type_;
@@ -79,7 +79,7 @@ private:
 // A touch or mouse event. Stage coordinates are device pixels; local ones are in the space of
 // the current target and are refreshed as the event travels.
 class PointerEvent : public Event {
-public:
+  public:
     PointerEvent(std::string_view type, Point stagePoint, int pointerId = 0)
         : Event(type, true, false), stagePoint(stagePoint), pointerId(pointerId) {}
     Point stagePoint;
@@ -94,7 +94,7 @@ inline constexpr int kMenu = 0x01000012;
 }  // namespace key
 
 class KeyEvent : public Event {
-public:
+  public:
     explicit KeyEvent(std::string_view type, int keyCode)
         : Event(type, true, true), keyCode(keyCode) {}
     int keyCode;
@@ -108,7 +108,7 @@ using Listener = std::function<void(Event&)>;
 // being dispatched is safe: a listener removed mid-dispatch is not called any more, one added
 // mid-dispatch is first called by the next dispatch.
 class EventDispatcher : public std::enable_shared_from_this<EventDispatcher> {
-public:
+  public:
     EventDispatcher() = default;
     EventDispatcher(const EventDispatcher&) = delete;
     EventDispatcher& operator=(const EventDispatcher&) = delete;
@@ -130,11 +130,11 @@ public:
     // keeps the object alive meanwhile. For broadcasts such as enter-frame.
     bool dispatchHere(Event& event);
 
-protected:
+  protected:
     // Runs this object's listeners of the event's current phase.
     void invokeListeners(Event& event);
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         std::string type;

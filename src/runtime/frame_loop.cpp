@@ -54,7 +54,8 @@ std::int64_t FrameLoop::pump() {
         ++frames_;
         nextFrameAt_ += 1000.0 / rateSeen_;
         // Behind by more than a frame (a slow frame, a debugger): drop the missed frames.
-        if (nextFrameAt_ < static_cast<double>(now)) nextFrameAt_ = static_cast<double>(now) + 1000.0 / rateSeen_;
+        if (nextFrameAt_ < static_cast<double>(now))
+            nextFrameAt_ = static_cast<double>(now) + 1000.0 / rateSeen_;
         stage_.tick();
         frameAt = nextFrameAt_;
     }

@@ -11,7 +11,7 @@ namespace zr {
 // order. With a virtual clock it jumps from one due moment to the next, so a run of minutes
 // takes milliseconds and repeats exactly; with a real clock it does what is due now.
 class FrameLoop {
-public:
+  public:
     explicit FrameLoop(Stage& stage) : stage_(stage) {}
 
     // Virtual time: runs everything due up to `untilMs` and leaves the clock there.
@@ -21,7 +21,7 @@ public:
 
     std::uint64_t framesRun() const { return frames_; }
 
-private:
+  private:
     // The time of the next frame, or a negative value when frames are stopped.
     double nextFrameTime(std::int64_t now);
 

@@ -46,7 +46,8 @@ std::shared_ptr<DisplayObject> Library::create(std::string_view name) const {
 
 std::vector<std::string> Library::names() const {
     std::vector<std::string> out;
-    for (const auto& [n, s] : symbols_) out.push_back(n);
+    for (const auto& [n, s] : symbols_)
+        out.push_back(n);
     for (const auto& [n, f] : classes_)
         if (!symbols_.count(n)) out.push_back(n);
     return out;

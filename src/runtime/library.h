@@ -15,7 +15,7 @@ namespace zr {
 // The classes of the art library, found by name. Code may bind a class of its own to a name
 // (with or without art behind it); creating that name then runs the code's factory.
 class Library {
-public:
+  public:
     using Factory =
         std::function<std::shared_ptr<DisplayObject>(const std::shared_ptr<const Symbol>& art)>;
 
@@ -39,7 +39,7 @@ public:
     std::vector<std::string> names() const;
     void clear();
 
-private:
+  private:
     std::map<std::string, std::shared_ptr<const Symbol>, std::less<>> symbols_;
     std::map<std::string, Factory, std::less<>> classes_;
     std::map<std::string, std::string, std::less<>> assets_;

@@ -12,7 +12,7 @@ namespace zr {
 // them back. It is the one process-wide facility of the runtime: the lines a player's session
 // writes belong to that session, wherever they come from.
 class Log {
-public:
+  public:
     using Sink = std::function<void(std::string_view)>;
 
     static void write(std::string_view line);

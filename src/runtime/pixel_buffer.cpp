@@ -20,7 +20,9 @@ std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height, bool tra
 }
 
 PixelBuffer::PixelBuffer(int w, int h, bool transparent)
-    : width_(w), height_(h), transparent_(transparent),
+    : width_(w),
+      height_(h),
+      transparent_(transparent),
       pixels_(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u) {}
 
 bool PixelBuffer::usable(const char* operation) const {
@@ -82,7 +84,8 @@ void PixelBuffer::dispose() {
 }
 
 ImageSource::ImageSource(std::shared_ptr<PixelBuffer> pixels)
-    : width_(pixels ? pixels->width() : 0), height_(pixels ? pixels->height() : 0),
+    : width_(pixels ? pixels->width() : 0),
+      height_(pixels ? pixels->height() : 0),
       pixels_(std::move(pixels)) {}
 
 ImageSource::ImageSource(int width, int height, Loader loader)

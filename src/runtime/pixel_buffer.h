@@ -20,7 +20,7 @@ struct IntRect {
 // The colour arguments and results of the pixel operations are plain (not premultiplied) ARGB.
 // A disposed buffer holds no pixels; any further use is refused with a log line.
 class PixelBuffer {
-public:
+  public:
     static constexpr int kMaxSide = 8192;
 
     // nullptr (and a log line) for sizes that are not positive or beyond kMaxSide.
@@ -56,7 +56,7 @@ public:
     static std::uint32_t premultiply(std::uint32_t argb);
     static std::uint32_t unpremultiply(std::uint32_t premultiplied);
 
-private:
+  private:
     PixelBuffer(int w, int h, bool transparent);
     int width_, height_;
     bool transparent_;
@@ -68,7 +68,7 @@ private:
 // Pixels that may be decoded on first use and released again when unused (art atlas pages), or
 // simply held (a buffer made in code).
 class ImageSource {
-public:
+  public:
     using Loader = std::function<std::shared_ptr<PixelBuffer>()>;
 
     explicit ImageSource(std::shared_ptr<PixelBuffer> pixels);
@@ -84,7 +84,7 @@ public:
     std::uint64_t lastUse() const { return lastUse_; }
     void setLastUse(std::uint64_t t) { lastUse_ = t; }
 
-private:
+  private:
     int width_, height_;
     Loader loader_;
     std::shared_ptr<PixelBuffer> pixels_;

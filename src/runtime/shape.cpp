@@ -27,7 +27,9 @@ void Graphics::add(ShapeCommand cmd, Rect r) {
     bounds_ = bounds_.united(r);
 }
 
-void Graphics::fillRect(Rect r, Color c) { add(FillRect{r, c}, r); }
+void Graphics::fillRect(Rect r, Color c) {
+    add(FillRect{r, c}, r);
+}
 
 void Graphics::fillRoundRect(Rect r, double radius, Color c) {
     add(FillRoundRect{r, radius, c}, r);
@@ -64,8 +66,12 @@ bool Graphics::covers(Point p) const {
     return false;
 }
 
-bool Shape::hitTestLocal(Point local) const { return graphics_.covers(local); }
+bool Shape::hitTestLocal(Point local) const {
+    return graphics_.covers(local);
+}
 
-void Shape::setSpriteHitTest(SpriteHitTest fn) { g_spriteHitTest = fn; }
+void Shape::setSpriteHitTest(SpriteHitTest fn) {
+    g_spriteHitTest = fn;
+}
 
 }  // namespace zr

@@ -33,7 +33,7 @@ struct DrawSprite {
 using ShapeCommand = std::variant<FillRect, FillRoundRect, FillCircle, DrawSprite>;
 
 class Graphics {
-public:
+  public:
     void clear();
     void fillRect(Rect r, Color c);
     void fillRoundRect(Rect r, double radius, Color c);
@@ -47,14 +47,14 @@ public:
     // refines sprites by their pixels).
     bool covers(Point local) const;
 
-private:
+  private:
     void add(ShapeCommand cmd, Rect r);
     std::vector<ShapeCommand> commands_;
     Rect bounds_;
 };
 
 class Shape : public DisplayObject {
-public:
+  public:
     static std::shared_ptr<Shape> create() { return std::shared_ptr<Shape>(new Shape); }
 
     DisplayKind kind() const override { return DisplayKind::Shape; }
@@ -72,10 +72,10 @@ public:
     using SpriteHitTest = bool (*)(const DrawSprite&, Point local);
     static void setSpriteHitTest(SpriteHitTest fn);
 
-protected:
+  protected:
     Shape() = default;
 
-private:
+  private:
     Graphics graphics_;
 };
 

@@ -22,7 +22,8 @@ void collectTickables(const std::shared_ptr<DisplayObject>& o, std::vector<Ticka
     const bool listens = o->hasEventListener(ev::kEnterFrame);
     if (clip || listens) out.push_back({o, clip, listens});
     if (clip || k == DisplayKind::Container || k == DisplayKind::Stage)
-        for (const auto& c : static_cast<Container*>(o.get())->children()) collectTickables(c, out);
+        for (const auto& c : static_cast<Container*>(o.get())->children())
+            collectTickables(c, out);
 }
 
 bool isContainerKind(DisplayKind k) {

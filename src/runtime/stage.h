@@ -19,7 +19,7 @@ enum class Orientation { Default, UpsideDown, RotatedLeft, RotatedRight };
 // the per-frame tick, and the routing of touches and keys into the tree. It owns the timer
 // scheduler and the tween engine of the runtime, so everything that moves shares one clock.
 class Stage : public Container {
-public:
+  public:
     static std::shared_ptr<Stage> create(int width, int height, const Clock& clock);
 
     DisplayKind kind() const override { return DisplayKind::Stage; }
@@ -65,7 +65,7 @@ public:
     // Called by containers when an object leaves the stage.
     void forgetObject(DisplayObject* o);
 
-private:
+  private:
     Stage(int w, int h, const Clock& clock);
 
     int width_, height_;

@@ -14,7 +14,7 @@ std::size_t countCodePoints(std::string_view s) {
 }
 
 class EstimatingMeasurer final : public TextMeasurer {
-public:
+  public:
     Point measure(const TextField& f) const override {
         const double size = f.format().size;
         double widest = 0;
@@ -49,7 +49,9 @@ void TextField::setMeasurer(std::shared_ptr<const TextMeasurer> m) {
     if (m) measurerSlot() = std::move(m);
 }
 
-const TextMeasurer& TextField::measurer() { return *measurerSlot(); }
+const TextMeasurer& TextField::measurer() {
+    return *measurerSlot();
+}
 
 void TextField::setText(std::string text) {
     if (text == text_) return;

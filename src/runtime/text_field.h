@@ -25,7 +25,7 @@ class TextField;
 // Measures laid-out text. The compositor installs the real one (font outlines); until then an
 // estimate from the font size keeps bounds and layout usable.
 class TextMeasurer {
-public:
+  public:
     virtual ~TextMeasurer() = default;
     // Size of the laid-out text of the field (wrapped to its box when it wraps).
     virtual Point measure(const TextField& field) const = 0;
@@ -34,10 +34,8 @@ public:
 // A box of text. The box (boxWidth × boxHeight) is its bounds, as an editor draws it; with
 // auto-size on, the box follows the text instead.
 class TextField : public DisplayObject {
-public:
-    static std::shared_ptr<TextField> create() {
-        return std::shared_ptr<TextField>(new TextField);
-    }
+  public:
+    static std::shared_ptr<TextField> create() { return std::shared_ptr<TextField>(new TextField); }
 
     DisplayKind kind() const override { return DisplayKind::Text; }
     bool isInteractive() const override { return true; }
@@ -68,10 +66,10 @@ public:
     static void setMeasurer(std::shared_ptr<const TextMeasurer> m);
     static const TextMeasurer& measurer();
 
-protected:
+  protected:
     TextField() = default;
 
-private:
+  private:
     Point measure() const;
     std::string text_;
     TextFormat format_;

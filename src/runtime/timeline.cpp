@@ -41,7 +41,8 @@ std::vector<std::string> ClipSymbol::finalize() {
                   [](const Keyframe& a, const Keyframe& b) { return a.frame < b.frame; });
         int end = 0;
         for (auto& kf : layer.keyframes) {
-            if (kf.frame < 1) problems.push_back("layer " + layer.name + ": keyframe before frame 1");
+            if (kf.frame < 1)
+                problems.push_back("layer " + layer.name + ": keyframe before frame 1");
             if (kf.duration < 1) kf.duration = 1;
             if (kf.frame <= end)
                 problems.push_back("layer " + layer.name + ": keyframes overlap at frame " +
@@ -51,11 +52,12 @@ std::vector<std::string> ClipSymbol::finalize() {
             std::set<std::uint32_t> ids;
             for (const auto& o : kf.objects) {
                 if (!o.symbol)
-                    problems.push_back("layer " + layer.name + ": frame " + std::to_string(kf.frame) +
-                                       ": object without a symbol");
+                    problems.push_back("layer " + layer.name + ": frame " +
+                                       std::to_string(kf.frame) + ": object without a symbol");
                 if (!ids.insert(o.id).second)
-                    problems.push_back("layer " + layer.name + ": frame " + std::to_string(kf.frame) +
-                                       ": object id " + std::to_string(o.id) + " used twice");
+                    problems.push_back("layer " + layer.name + ": frame " +
+                                       std::to_string(kf.frame) + ": object id " +
+                                       std::to_string(o.id) + " used twice");
             }
         }
     }
@@ -66,8 +68,10 @@ std::vector<std::string> ClipSymbol::finalize() {
         total = std::max(total, l.frame);
         if (!names.insert(l.name).second) problems.push_back("duplicate label " + l.name);
     }
-    for (const auto& [f, list] : actions) total = std::max(total, f);
-    for (const auto& s : scenes) total = std::max(total, s.firstFrame + s.numFrames - 1);
+    for (const auto& [f, list] : actions)
+        total = std::max(total, f);
+    for (const auto& s : scenes)
+        total = std::max(total, s.firstFrame + s.numFrames - 1);
     totalFrames_ = total;
     whole_ = {"", 1, total};
 

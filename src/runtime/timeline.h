@@ -17,25 +17,25 @@ namespace zr {
 
 // A symbol is a class of the art library: a description from which instances are made.
 class Symbol : public std::enable_shared_from_this<Symbol> {
-public:
+  public:
     explicit Symbol(std::string name) : name_(std::move(name)) {}
     virtual ~Symbol() = default;
     const std::string& name() const { return name_; }
     virtual std::shared_ptr<DisplayObject> instantiate() const = 0;
 
-private:
+  private:
     std::string name_;
 };
 
 // A drawing: figures and sprites.
 class ShapeSymbol : public Symbol {
-public:
+  public:
     ShapeSymbol(std::string name, Graphics graphics)
         : Symbol(std::move(name)), graphics_(std::move(graphics)) {}
     const Graphics& graphics() const { return graphics_; }
     std::shared_ptr<DisplayObject> instantiate() const override;
 
-private:
+  private:
     Graphics graphics_;
 };
 
@@ -51,12 +51,13 @@ struct TextFieldSpec {
 };
 
 class TextSymbol : public Symbol {
-public:
-    TextSymbol(std::string name, TextFieldSpec spec) : Symbol(std::move(name)), spec_(std::move(spec)) {}
+  public:
+    TextSymbol(std::string name, TextFieldSpec spec)
+        : Symbol(std::move(name)), spec_(std::move(spec)) {}
     const TextFieldSpec& spec() const { return spec_; }
     std::shared_ptr<DisplayObject> instantiate() const override;
 
-private:
+  private:
     TextFieldSpec spec_;
 };
 
@@ -114,7 +115,7 @@ struct TimelineScene {
 
 // A timeline: layers of keyframes, labels, actions and scenes.
 class ClipSymbol : public Symbol {
-public:
+  public:
     explicit ClipSymbol(std::string name) : Symbol(std::move(name)) {}
 
     std::vector<Layer> layers;  // bottom first
@@ -136,7 +137,7 @@ public:
 
     std::shared_ptr<DisplayObject> instantiate() const override;
 
-private:
+  private:
     int totalFrames_ = 1;
     TimelineScene whole_{"", 1, 1};
     std::vector<bool> changes_;  // by frame, index 0 unused

@@ -5,7 +5,9 @@
 
 namespace zr {
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::arm(std::shared_ptr<Timer> timer, std::int64_t due, std::uint64_t generation) {
     queue_.push(Entry{due, ++seq_, generation, std::move(timer)});
@@ -25,7 +27,9 @@ std::optional<std::int64_t> Scheduler::nextDue() {
     return queue_.top().due;
 }
 
-std::size_t Scheduler::armedCount() const { return queue_.size(); }
+std::size_t Scheduler::armedCount() const {
+    return queue_.size();
+}
 
 void Scheduler::runDue() {
     const std::int64_t now = clock_.nowMs();
@@ -45,7 +49,8 @@ void Scheduler::clear() {
         timers.push_back(queue_.top().timer);
         queue_.pop();
     }
-    for (auto& t : timers) t->running_ = false;
+    for (auto& t : timers)
+        t->running_ = false;
 }
 
 std::shared_ptr<Timer> Timer::create(Scheduler& scheduler, double delayMs, int repeatCount) {
@@ -53,7 +58,8 @@ std::shared_ptr<Timer> Timer::create(Scheduler& scheduler, double delayMs, int r
 }
 
 Timer::Timer(Scheduler& s, double delay, int repeat)
-    : scheduler_(s), delay_(std::isfinite(delay) ? std::max(0.0, delay) : 0),
+    : scheduler_(s),
+      delay_(std::isfinite(delay) ? std::max(0.0, delay) : 0),
       repeat_(std::max(0, repeat)) {}
 
 std::int64_t Timer::step() const {
@@ -81,17 +87,23 @@ void Timer::reset() {
     count_ = 0;
 }
 
-void Timer::setDelay(double ms) { delay_ = std::isfinite(ms) ? std::max(0.0, ms) : 0; }
+void Timer::setDelay(double ms) {
+    delay_ = std::isfinite(ms) ? std::max(0.0, ms) : 0;
+}
 
-void Timer::setRepeatCount(int n) { repeat_ = std::max(0, n); }
+void Timer::setRepeatCount(int n) {
+    repeat_ = std::max(0, n);
+}
 
 void Timer::fire(std::int64_t due) {
     auto self = std::static_pointer_cast<Timer>(shared_from_this());
     const std::uint64_t gen = generation_;
     ++count_;
     const bool last = repeat_ > 0 && count_ >= repeat_;
-    if (!last) scheduler_.arm(self, due + step(), gen);  // cadence from the due time, not now
-    else running_ = false;
+    if (!last)
+        scheduler_.arm(self, due + step(), gen);  // cadence from the due time, not now
+    else
+        running_ = false;
 
     Event tick(ev::kTimer);
     dispatchEvent(tick);

@@ -16,7 +16,7 @@ class Timer;
 // Fires due timers in due order. Timers due at the same moment fire in the order they were
 // armed. The frame loop calls runDue() between frames.
 class Scheduler {
-public:
+  public:
     explicit Scheduler(const Clock& clock) : clock_(clock) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -32,7 +32,7 @@ public:
     // Drops every armed timer (they stop without completing).
     void clear();
 
-private:
+  private:
     friend class Timer;
     struct Entry {
         std::int64_t due;
@@ -57,7 +57,7 @@ private:
 // dispatches "timer"; the last one of a counted timer then dispatches "timerComplete". A running
 // timer is kept alive by its scheduler, so it need not be held by anyone.
 class Timer : public EventDispatcher {
-public:
+  public:
     static std::shared_ptr<Timer> create(Scheduler& scheduler, double delayMs, int repeatCount = 0);
 
     void start();
@@ -72,7 +72,7 @@ public:
     int repeatCount() const { return repeat_; }
     void setRepeatCount(int n);
 
-private:
+  private:
     friend class Scheduler;
     Timer(Scheduler& s, double delay, int repeat);
     void fire(std::int64_t due);

@@ -26,7 +26,8 @@ void TweenEngine::update() {
 
 void TweenEngine::stopAll() {
     const auto snapshot = running_;
-    for (const auto& t : snapshot) t->stop();
+    for (const auto& t : snapshot)
+        t->stop();
 }
 
 std::shared_ptr<Tween> Tween::create(TweenEngine& engine, std::shared_ptr<DisplayObject> target,
@@ -40,23 +41,41 @@ std::shared_ptr<Tween> Tween::create(TweenEngine& engine, std::shared_ptr<Displa
 
 Tween::Tween(TweenEngine& engine, std::shared_ptr<DisplayObject> target, TweenProperty property,
              Easing easing, double begin, double finish, double duration)
-    : engine_(engine), target_(target), property_(property),
-      easing_(easing ? easing : easing::none), begin_(begin), finish_(finish),
+    : engine_(engine),
+      target_(target),
+      property_(property),
+      easing_(easing ? easing : easing::none),
+      begin_(begin),
+      finish_(finish),
       duration_(std::isfinite(duration) ? std::max(0.0, duration) : 0) {}
 
-double Tween::nowSeconds() const { return engine_.clock().nowMs() / 1000.0; }
+double Tween::nowSeconds() const {
+    return engine_.clock().nowMs() / 1000.0;
+}
 
 void Tween::apply(double value) {
     position_ = value;
     auto t = target_.lock();
     if (!t) return;
     switch (property_) {
-        case TweenProperty::X: t->setX(value); break;
-        case TweenProperty::Y: t->setY(value); break;
-        case TweenProperty::ScaleX: t->setScaleX(value); break;
-        case TweenProperty::ScaleY: t->setScaleY(value); break;
-        case TweenProperty::Rotation: t->setRotation(value); break;
-        case TweenProperty::Alpha: t->setAlpha(value); break;
+        case TweenProperty::X:
+            t->setX(value);
+            break;
+        case TweenProperty::Y:
+            t->setY(value);
+            break;
+        case TweenProperty::ScaleX:
+            t->setScaleX(value);
+            break;
+        case TweenProperty::ScaleY:
+            t->setScaleY(value);
+            break;
+        case TweenProperty::Rotation:
+            t->setRotation(value);
+            break;
+        case TweenProperty::Alpha:
+            t->setAlpha(value);
+            break;
     }
 }
 

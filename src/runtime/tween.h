@@ -16,14 +16,14 @@ class Tween;
 
 // Moves the running tweens on every stage tick, by the clock's time.
 class TweenEngine {
-public:
+  public:
     explicit TweenEngine(const Clock& clock) : clock_(clock) {}
     const Clock& clock() const { return clock_; }
     void update();
     std::size_t runningCount() const { return running_.size(); }
     void stopAll();
 
-private:
+  private:
     friend class Tween;
     void add(std::shared_ptr<Tween> t);
     void remove(const Tween* t);
@@ -35,7 +35,7 @@ private:
 // shaped by an easing. It starts as soon as it is made and dispatches "tweenFinish" when it
 // arrives. A running tween is kept alive by its engine.
 class Tween : public EventDispatcher {
-public:
+  public:
     static std::shared_ptr<Tween> create(TweenEngine& engine, std::shared_ptr<DisplayObject> target,
                                          TweenProperty property, Easing easing, double begin,
                                          double finish, double durationSeconds);
@@ -60,7 +60,7 @@ public:
     TweenProperty property() const { return property_; }
     std::shared_ptr<DisplayObject> target() const { return target_.lock(); }
 
-private:
+  private:
     friend class TweenEngine;
     Tween(TweenEngine& engine, std::shared_ptr<DisplayObject> target, TweenProperty property,
           Easing easing, double begin, double finish, double duration);

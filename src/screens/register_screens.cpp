@@ -1,5 +1,5 @@
-#include "app/scene_registry.h"
 #include "screens/register_screens.h"
+#include "app/scene_registry.h"
 #include "screens/sc_home.h"
 #include "screens/sc_menu.h"
 
@@ -9,7 +9,7 @@ namespace {
 // A screen with only the common behaviour: it enters, lays out and wires its buttons, and
 // plays its entry presets.
 class CommonScreen : public KScene {
-public:
+  public:
     void enter() override {
         KScene::enter();
         enter_completed();
@@ -21,11 +21,11 @@ public:
 void registerScreens() {
     SceneRegistry::add("Sc_home", [] { return std::make_shared<Sc_home>(); });
     SceneRegistry::add("Sc_menu", [] { return std::make_shared<Sc_menu>(); });
-    for (const char* name :
-         {"makeup", "hairstyle", "dressup", "shoes", "jewelry", "hairstyle_men", "dressup_men", "bag",
-          "design_necklace", "design_earring", "design_tiara", "show", "show_men", "background",
-          "final_show"})
-        SceneRegistry::add(std::string("Sc_") + name, [] { return std::make_shared<CommonScreen>(); });
+    for (const char* name : {"makeup", "hairstyle", "dressup", "shoes", "jewelry", "hairstyle_men",
+                             "dressup_men", "bag", "design_necklace", "design_earring",
+                             "design_tiara", "show", "show_men", "background", "final_show"})
+        SceneRegistry::add(std::string("Sc_") + name,
+                           [] { return std::make_shared<CommonScreen>(); });
 }
 
 }  // namespace zv

@@ -6,7 +6,7 @@ namespace zv {
 
 // The title screen: its one job is to lead on to the menu.
 class Sc_home : public KScene {
-public:
+  public:
     void enter() override;
 };
 

@@ -40,7 +40,8 @@ void Sc_menu::enter() {
     std::shared_ptr<zr::DisplayObject> wiggle;
     if (anyFinished) {
         if (show) show->setVisible(true);
-        wiggle = firstUnfinished ? UI::getObjByName("_btn_pick_" + std::to_string(*firstUnfinished)) : show;
+        wiggle = firstUnfinished ? UI::getObjByName("_btn_pick_" + std::to_string(*firstUnfinished))
+                                 : show;
     } else {
         if (show) show->setVisible(false);
         wiggle = UI::getObjByName("_btn_pick_0");
@@ -49,15 +50,17 @@ void Sc_menu::enter() {
 
     std::weak_ptr<KScene> weak = weak_from_this();
     auto refresh = [weak] {
-        if (auto self = std::dynamic_pointer_cast<Sc_menu>(weak.lock())) self->updateCoinsLabel(true);
+        if (auto self = std::dynamic_pointer_cast<Sc_menu>(weak.lock()))
+            self->updateCoinsLabel(true);
     };
     if (auto store = UI::getObjByName("_btn_store"))
         Garbage::pushAndPrepareListener(Garbage::kAll, store, zr::ev::kClick,
                                         [refresh](zr::Event&) { Store::showStoreDialog(refresh); });
     updateCoinsLabel(false);
     if (auto more = UI::getObjByName("_btn_getmore"))
-        Garbage::pushAndPrepareListener(Garbage::kAll, more, zr::ev::kClick,
-                                        [refresh](zr::Event&) { Store::showStoreGetMoreDialog(refresh); });
+        Garbage::pushAndPrepareListener(Garbage::kAll, more, zr::ev::kClick, [refresh](zr::Event&) {
+            Store::showStoreGetMoreDialog(refresh);
+        });
     KAds::getInstance().showBanner();
     enter_completed();
 }

@@ -4,6 +4,8 @@
 
 namespace zv {
 
-int Store::getCoins() { return Global::getIntVal("_coins", 54); }
+int Store::getCoins() {
+    return Global::getIntVal("_coins", 54);
+}
 
 }  // namespace zv

@@ -11,7 +11,7 @@ namespace zv {
 // Counts a number in a text field from one value to another, 20 steps a second, so a change is
 // seen rather than replaced. Once started it runs to its end by itself.
 class AnimCounter : public std::enable_shared_from_this<AnimCounter> {
-public:
+  public:
     static std::shared_ptr<AnimCounter> create(std::shared_ptr<zr::TextField> lbl, double from,
                                                double to, int time = 1000, bool in_int = true,
                                                std::string prx = "", std::string sfx = "");
@@ -24,7 +24,7 @@ public:
         return t && t->running();
     }
 
-private:
+  private:
     AnimCounter() = default;
     void tick();
 

@@ -4,9 +4,13 @@
 
 namespace zv {
 
-ResourceList& Garbage::list(const std::string& name) { return data_[name]; }
+ResourceList& Garbage::list(const std::string& name) {
+    return data_[name];
+}
 
-void Garbage::initList(const std::string& name) { list(name); }
+void Garbage::initList(const std::string& name) {
+    list(name);
+}
 
 void Garbage::pushDisplay(std::shared_ptr<zr::DisplayObject> o, const std::string& l) {
     auto& r = list(l);
@@ -35,7 +39,9 @@ void Garbage::pushObj(std::shared_ptr<zr::DisplayObject> o, const std::string& l
         pushDisplay(std::move(o), l);
 }
 
-void Garbage::pushObj(std::shared_ptr<KTimer> t, const std::string& l) { pushTimer(std::move(t), l); }
+void Garbage::pushObj(std::shared_ptr<KTimer> t, const std::string& l) {
+    pushTimer(std::move(t), l);
+}
 
 void Garbage::pushObj(std::shared_ptr<zr::PixelBuffer> p, const std::string& l) {
     pushBitmapdatas(std::move(p), l);
@@ -81,7 +87,8 @@ bool Garbage::removeListener(zr::DisplayObject& o, std::string_view type) {
     auto* rec = o.findAttachment<TrackedListeners>();
     if (!rec || !rec->present) return false;
     if (type == "all") {
-        for (const auto& [t, id] : rec->byType) o.removeEventListener(id);
+        for (const auto& [t, id] : rec->byType)
+            o.removeEventListener(id);
         rec->byType.clear();
         return true;
     }
@@ -95,7 +102,8 @@ bool Garbage::removeListener(zr::DisplayObject& o, std::string_view type) {
 bool Garbage::removeListener(KTimer& t, std::string_view type) {
     if (!t.listeners.present) return false;
     if (type == "all") {
-        for (const auto& [ty, id] : t.listeners.byType) t.removeEventListener(ty);
+        for (const auto& [ty, id] : t.listeners.byType)
+            t.removeEventListener(ty);
         t.listeners.byType.clear();
         return true;
     }
@@ -116,7 +124,9 @@ void Garbage::removeBitmapData(const std::shared_ptr<zr::PixelBuffer>& p) {
     if (p) p->dispose();
 }
 
-void Garbage::removeTimer(const std::shared_ptr<KTimer>& t) { removeTimer(t.get()); }
+void Garbage::removeTimer(const std::shared_ptr<KTimer>& t) {
+    removeTimer(t.get());
+}
 
 void Garbage::removeTimer(KTimer* t) {
     if (!t) return;
@@ -126,21 +136,25 @@ void Garbage::removeTimer(KTimer* t) {
     t->releaseTimer();
 }
 
-void Garbage::removeDisplay(const std::shared_ptr<zr::DisplayObject>& o) { removeDisplay(o.get()); }
+void Garbage::removeDisplay(const std::shared_ptr<zr::DisplayObject>& o) {
+    removeDisplay(o.get());
+}
 
 void Garbage::removeDisplay(zr::DisplayObject* o) {
     if (!o) return;
     auto keep = o->sharedFromThis();
     removeListener(*o, "all");
     if (auto* c = dynamic_cast<zr::Container*>(o))
-        while (c->numChildren() > 0) c->removeChildAt(0);
+        while (c->numChildren() > 0)
+            c->removeChildAt(0);
     o->removeFromParent();
 }
 
 void Garbage::removeAll(const std::string& name) {
     std::vector<std::string> names;
     if (name == kAll) {
-        for (const auto& [n, l] : data_) names.push_back(n);
+        for (const auto& [n, l] : data_)
+            names.push_back(n);
     } else if (data_.count(name)) {
         names.push_back(name);
     }
@@ -150,14 +164,20 @@ void Garbage::removeAll(const std::string& name) {
         // Take the entries out first: releasing may run code that registers new resources.
         ResourceList taken = std::move(it->second);
         it->second = ResourceList{};
-        for (auto& b : taken.bitmaps) removeBitmap(b);
-        for (auto& p : taken.bitmapdatas) removeBitmapData(p);
-        for (auto& t : taken.timers) removeTimer(t);
-        for (auto& d : taken.displays) removeDisplay(d);
+        for (auto& b : taken.bitmaps)
+            removeBitmap(b);
+        for (auto& p : taken.bitmapdatas)
+            removeBitmapData(p);
+        for (auto& t : taken.timers)
+            removeTimer(t);
+        for (auto& d : taken.displays)
+            removeDisplay(d);
         if (n != kAll) data_.erase(n);
     }
 }
 
-void Garbage::reset() { data_ = {{kAll, {}}}; }
+void Garbage::reset() {
+    data_ = {{kAll, {}}};
+}
 
 }  // namespace zv

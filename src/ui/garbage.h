@@ -25,7 +25,7 @@ struct ResourceList {
 // name; one call releases a list. It also tracks one listener per event type and object, so
 // that registering a listener again replaces the old one.
 class Garbage {
-public:
+  public:
     static inline const std::string kAll = "all";
 
     static std::map<std::string, ResourceList>& data() { return data_; }
@@ -47,8 +47,9 @@ public:
     static zr::ListenerId prepareListener(zr::DisplayObject& o, std::string_view type,
                                           zr::Listener listener, bool useCapture = false,
                                           int priority = 0);
-    static zr::ListenerId prepareListener(KTimer& t, std::string_view type, KTimer::Listener listener,
-                                          bool useCapture = false, int priority = 0);
+    static zr::ListenerId prepareListener(KTimer& t, std::string_view type,
+                                          KTimer::Listener listener, bool useCapture = false,
+                                          int priority = 0);
     static zr::ListenerId pushAndPrepareListener(const std::string& list,
                                                  std::shared_ptr<zr::DisplayObject> o,
                                                  std::string_view type, zr::Listener listener,
@@ -71,7 +72,7 @@ public:
     // Back to the start state: one empty list "all". Releases nothing (tests).
     static void reset();
 
-private:
+  private:
     static ResourceList& list(const std::string& name);
     static inline std::map<std::string, ResourceList> data_ = {{kAll, {}}};
 };

@@ -22,7 +22,8 @@ std::shared_ptr<KTimer> KTimer::create(std::shared_ptr<zr::Timer> timer, std::an
     return k;
 }
 
-KTimer::KTimer(std::shared_ptr<zr::Timer> timer, std::any d) : data(std::move(d)), timer_(std::move(timer)) {}
+KTimer::KTimer(std::shared_ptr<zr::Timer> timer, std::any d)
+    : data(std::move(d)), timer_(std::move(timer)) {}
 
 KTimer::~KTimer() {
     if (timer_) {
@@ -68,7 +69,8 @@ zr::ListenerId KTimer::addEventListener(std::string_view type, Listener listener
         }
         return forwarder;
     }
-    if (auto old = direct_.find(type); old != direct_.end()) timer_->removeEventListener(old->second);
+    if (auto old = direct_.find(type); old != direct_.end())
+        timer_->removeEventListener(old->second);
     const zr::ListenerId id = timer_->addEventListener(
         type,
         [weak, listener](zr::Event& e) {
@@ -120,6 +122,8 @@ void KTimer::releaseAllRunning() {
         if (k->timer_) k->timer_->stop();
 }
 
-std::size_t KTimer::runningCount() { return running().size(); }
+std::size_t KTimer::runningCount() {
+    return running().size();
+}
 
 }  // namespace zv

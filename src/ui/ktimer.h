@@ -21,7 +21,7 @@ struct TrackedListeners {
 // A timer that carries a data record and hands itself to its tick and completion listeners.
 // Released (Garbage::removeTimer), it drops its timer and never fires again.
 class KTimer : public std::enable_shared_from_this<KTimer> {
-public:
+  public:
     using Listener = std::function<void(zr::Event&, KTimer&)>;
 
     static std::shared_ptr<KTimer> create(std::shared_ptr<zr::Timer> timer, std::any data = {});
@@ -31,8 +31,8 @@ public:
     void stop();
     // Tick ("timer") and completion ("timerComplete") listeners replace the previous one of
     // their kind; any other type is attached to the wrapped timer as it is.
-    zr::ListenerId addEventListener(std::string_view type, Listener listener, bool useCapture = false,
-                                    int priority = 0);
+    zr::ListenerId addEventListener(std::string_view type, Listener listener,
+                                    bool useCapture = false, int priority = 0);
     // Detaches what was attached for the type, forwarding included.
     void removeEventListener(std::string_view type);
     bool hasListener(zr::ListenerId id) const;
@@ -48,7 +48,7 @@ public:
     static void releaseAllRunning();
     static std::size_t runningCount();
 
-private:
+  private:
     explicit KTimer(std::shared_ptr<zr::Timer> timer, std::any data);
     void forward(zr::Event& e, bool complete);
 

@@ -31,8 +31,10 @@ void scaleTo(zr::DisplayObject& o, double target, double seconds, zr::Easing eas
     if (fb.sy) fb.sy->stop();
     auto self = o.sharedFromThis();
     auto& tweens = Env::stage().tweens();
-    fb.sx = zr::Tween::create(tweens, self, zr::TweenProperty::ScaleX, ease, o.scaleX(), target, seconds);
-    fb.sy = zr::Tween::create(tweens, self, zr::TweenProperty::ScaleY, ease, o.scaleY(), target, seconds);
+    fb.sx = zr::Tween::create(tweens, self, zr::TweenProperty::ScaleX, ease, o.scaleX(), target,
+                              seconds);
+    fb.sy = zr::Tween::create(tweens, self, zr::TweenProperty::ScaleY, ease, o.scaleY(), target,
+                              seconds);
 }
 
 // The scale a button rests at: the content scale on the document clip, its own inside others.
@@ -40,7 +42,9 @@ double restingScale(const zr::DisplayObject& button) {
     return button.parent() == Linker::getInstance() ? Linker::content_scale_factor : 1;
 }
 
-std::string counterKey(const zr::DisplayObject& clip) { return clip.name() + "_hl_times"; }
+std::string counterKey(const zr::DisplayObject& clip) {
+    return clip.name() + "_hl_times";
+}
 
 // Runs `action` guarded: a navigation that fails is logged, the tap has no further effect.
 void guarded(const std::function<void()>& action) {
@@ -72,7 +76,8 @@ void UI::setAutoPosition(zr::DisplayObject* o, const std::optional<std::string>&
     const std::string n = name.value_or(o->name());
     const auto mode = getParamFromObjName(n, "sc");
     const auto anchor = getParamFromObjName(n, "pos");
-    const double W = Linker::screenWidth, H = Linker::screenHeight, c = Linker::content_scale_factor;
+    const double W = Linker::screenWidth, H = Linker::screenHeight,
+                 c = Linker::content_scale_factor;
     const double dw = Linker::design_resolution_size.x, dh = Linker::design_resolution_size.y;
 
     if (mode && *mode == "NB") {
@@ -89,14 +94,22 @@ void UI::setAutoPosition(zr::DisplayObject* o, const std::optional<std::string>&
     const double x = o->x(), y = o->y();
     const std::string a = anchor.value_or("");
     double nx = W * x / dw, ny = H * y / dh;
-    if (a == "TL") nx = x * c, ny = y * c;
-    else if (a == "TR") nx = W - (dw - x) * c, ny = y * c;
-    else if (a == "BL") nx = x * c, ny = H - (dh - y) * c;
-    else if (a == "BR") nx = W - (dw - x) * c, ny = H - (dh - y) * c;
-    else if (a == "T") ny = y * c;
-    else if (a == "B") ny = H - (dh - y) * c;
-    else if (a == "L") nx = x * c;
-    else if (a == "R") nx = W - (dw - x) * c;
+    if (a == "TL")
+        nx = x * c, ny = y * c;
+    else if (a == "TR")
+        nx = W - (dw - x) * c, ny = y * c;
+    else if (a == "BL")
+        nx = x * c, ny = H - (dh - y) * c;
+    else if (a == "BR")
+        nx = W - (dw - x) * c, ny = H - (dh - y) * c;
+    else if (a == "T")
+        ny = y * c;
+    else if (a == "B")
+        ny = H - (dh - y) * c;
+    else if (a == "L")
+        nx = x * c;
+    else if (a == "R")
+        nx = W - (dw - x) * c;
     o->setPosition(nx, ny);
 
     double s = c;
@@ -250,7 +263,8 @@ void UI::animBtnHighlight(const std::shared_ptr<zr::DisplayObject>& clip, int co
     }
 }
 
-void UI::animRotate(const std::shared_ptr<zr::DisplayObject>& clip, int count, double time, double swing) {
+void UI::animRotate(const std::shared_ptr<zr::DisplayObject>& clip, int count, double time,
+                    double swing) {
     if (!clip) return;
     const double a = clip->rotation();
     const std::string key = counterKey(*clip);

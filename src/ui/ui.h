@@ -15,7 +15,7 @@ namespace zv {
 // Layout and behaviour by instance name: an instance name is a base name followed by
 // parameters, each introduced by "__" ("_btn_next__posTR": a button anchored top right).
 class UI {
-public:
+  public:
     // key "name": the base name; another non-empty key: that parameter's value, or nullopt
     // when absent; an empty key: the name unchanged.
     static std::optional<std::string> getParamFromObjName(std::string_view name,
@@ -23,7 +23,8 @@ public:
     static std::string baseName(std::string_view name);
 
     // Moves and scales an object placed on the 640 × 960 design canvas for the real screen.
-    static void setAutoPosition(zr::DisplayObject* o, const std::optional<std::string>& name = std::nullopt);
+    static void setAutoPosition(zr::DisplayObject* o,
+                                const std::optional<std::string>& name = std::nullopt);
 
     // Direct children of the document clip, by base name.
     static int getObjIndexByName(std::string_view base);

@@ -43,8 +43,12 @@ int truncInt(double v) {
 
 }  // namespace
 
-double& ColorRecord::channel(std::string_view n) { return n == "r" ? r : n == "g" ? g : b; }
-double ColorRecord::channel(std::string_view n) const { return n == "r" ? r : n == "g" ? g : b; }
+double& ColorRecord::channel(std::string_view n) {
+    return n == "r" ? r : n == "g" ? g : b;
+}
+double ColorRecord::channel(std::string_view n) const {
+    return n == "r" ? r : n == "g" ? g : b;
+}
 std::optional<double>& ColorRecord::dest(std::string_view n) {
     return n == "r" ? dest_r : n == "g" ? dest_g : dest_b;
 }
@@ -52,7 +56,9 @@ std::optional<double>& ColorRecord::speed(std::string_view n) {
     return n == "r" ? speed_r : n == "g" ? speed_g : speed_b;
 }
 
-double Util::getCurrentTime() { return Env::wallClock(); }
+double Util::getCurrentTime() {
+    return Env::wallClock();
+}
 
 ColorRecord Util::hex2RGB(std::uint32_t rgb) {
     ColorRecord c;
@@ -95,9 +101,12 @@ double Util::randRange(double min, double max) {
     return min + unit() * (max - min);
 }
 
-int Util::randRangeInt(int min, int max) { return truncInt(randRange(min, max)); }
+int Util::randRangeInt(int min, int max) {
+    return truncInt(randRange(min, max));
+}
 
-std::optional<std::string> Util::getMajorKey(const std::vector<std::pair<std::string, double>>& rec) {
+std::optional<std::string> Util::getMajorKey(
+    const std::vector<std::pair<std::string, double>>& rec) {
     if (rec.empty()) return std::nullopt;
     std::size_t best = 0;
     for (std::size_t i = 1; i < rec.size(); ++i)
@@ -105,7 +114,8 @@ std::optional<std::string> Util::getMajorKey(const std::vector<std::pair<std::st
     return rec[best].first;
 }
 
-std::optional<std::string> Util::getMinorKey(const std::vector<std::pair<std::string, double>>& rec) {
+std::optional<std::string> Util::getMinorKey(
+    const std::vector<std::pair<std::string, double>>& rec) {
     if (rec.empty()) return std::nullopt;
     std::size_t best = 0;
     for (std::size_t i = 1; i < rec.size(); ++i)
@@ -133,7 +143,8 @@ ColorRecord Util::getRandomColor() {
 ColorRecord Util::getRandomColorFamily(const ColorRecord& colour, bool preview, double speed) {
     std::string k1, k2, k3;
     prepare(colour, k1, k2, k3);
-    const double given1 = colour.channel(k1), given2 = colour.channel(k2), given3 = colour.channel(k3);
+    const double given1 = colour.channel(k1), given2 = colour.channel(k2),
+                 given3 = colour.channel(k3);
     const double n1 = randRangeInt(truncInt(given1), 255);
     const double n2 = given2 + (n1 - given1);
     const int d = truncInt(given3 * randRange(0.2, 0.7));
@@ -154,7 +165,8 @@ ColorRecord Util::getRandomColorFamily(const ColorRecord& colour, bool preview, 
         out.dest(k1) = n1;
         out.dest(k2) = n2;
         out.dest(k3) = n3;
-        for (const char* ch : kChannels) out.speed(ch) = (*out.dest(ch) - colour.channel(ch)) * speed;
+        for (const char* ch : kChannels)
+            out.speed(ch) = (*out.dest(ch) - colour.channel(ch)) * speed;
     } else {
         out.channel(k1) = n1;
         out.channel(k2) = n2;
@@ -182,7 +194,8 @@ ColorRecord Util::colorToRandom(const ColorRecord& colour, double speed) {
         out.dest(k2) = randRangeInt(truncInt(colour.channel(k1)), 255);
         out.dest(k3) = randRangeInt(truncInt(colour.channel(k2)), 122);
     }
-    for (const char* ch : kChannels) out.speed(ch) = (*out.dest(ch) - colour.channel(ch)) * speed;
+    for (const char* ch : kChannels)
+        out.speed(ch) = (*out.dest(ch) - colour.channel(ch)) * speed;
     return out;
 }
 
@@ -207,11 +220,14 @@ ColorRecord Util::colorToWhite(const ColorRecord& colour, double speed) {
 nlohmann::json& Util::mergeObject(nlohmann::json& target, const nlohmann::json& other) {
     if (!target.is_object()) target = nlohmann::json::object();
     if (other.is_object())
-        for (auto it = other.begin(); it != other.end(); ++it) target[it.key()] = it.value();
+        for (auto it = other.begin(); it != other.end(); ++it)
+            target[it.key()] = it.value();
     return target;
 }
 
-nlohmann::json Util::simpleClone(const nlohmann::json& record) { return record; }
+nlohmann::json Util::simpleClone(const nlohmann::json& record) {
+    return record;
+}
 
 std::size_t Util::countKeys(const nlohmann::json& record) {
     return record.is_object() || record.is_array() ? record.size() : 0;
@@ -236,7 +252,8 @@ std::shared_ptr<zr::DisplayObject> Util::duplicateDisplay(const zr::DisplayObjec
 void Util::removeAllChildren(zr::DisplayObject* o) {
     auto* c = dynamic_cast<zr::Container*>(o);
     if (!c) return;
-    while (c->numChildren() > 0) c->removeChildAt(0);
+    while (c->numChildren() > 0)
+        c->removeChildAt(0);
 }
 
 void Util::removeChild(zr::DisplayObject* o) {
@@ -267,12 +284,31 @@ int Util::getKeyForThisDay(int offset) {
 std::string Util::trim(std::string_view s) {
     // White space as regular expressions know it: ASCII spaces and the Unicode space characters.
     auto spaceAt = [](std::string_view t, std::size_t i, bool fromEnd) -> std::size_t {
-        static const std::string_view kSpaces[] = {
-            " ", "\t", "\n", "\v", "\f", "\r", "\xC2\xA0", "\xEF\xBB\xBF", "\xE1\x9A\x80",
-            "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84",
-            "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89",
-            "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
-            "\xE3\x80\x80"};
+        static const std::string_view kSpaces[] = {" ",
+                                                   "\t",
+                                                   "\n",
+                                                   "\v",
+                                                   "\f",
+                                                   "\r",
+                                                   "\xC2\xA0",
+                                                   "\xEF\xBB\xBF",
+                                                   "\xE1\x9A\x80",
+                                                   "\xE2\x80\x80",
+                                                   "\xE2\x80\x81",
+                                                   "\xE2\x80\x82",
+                                                   "\xE2\x80\x83",
+                                                   "\xE2\x80\x84",
+                                                   "\xE2\x80\x85",
+                                                   "\xE2\x80\x86",
+                                                   "\xE2\x80\x87",
+                                                   "\xE2\x80\x88",
+                                                   "\xE2\x80\x89",
+                                                   "\xE2\x80\x8A",
+                                                   "\xE2\x80\xA8",
+                                                   "\xE2\x80\xA9",
+                                                   "\xE2\x80\xAF",
+                                                   "\xE2\x81\x9F",
+                                                   "\xE3\x80\x80"};
         for (auto sp : kSpaces) {
             if (!fromEnd && t.substr(i).starts_with(sp)) return sp.size();
             if (fromEnd && t.substr(0, i).ends_with(sp)) return sp.size();
@@ -281,9 +317,15 @@ std::string Util::trim(std::string_view s) {
     };
     std::size_t begin = 0, end = s.size();
     while (begin < end)
-        if (std::size_t n = spaceAt(s.substr(0, end), begin, false)) begin += n; else break;
+        if (std::size_t n = spaceAt(s.substr(0, end), begin, false))
+            begin += n;
+        else
+            break;
     while (end > begin)
-        if (std::size_t n = spaceAt(s.substr(begin), end - begin, true)) end -= n; else break;
+        if (std::size_t n = spaceAt(s.substr(begin), end - begin, true))
+            end -= n;
+        else
+            break;
     return std::string(s.substr(begin, end - begin));
 }
 

@@ -43,7 +43,7 @@ struct ColorRecord {
 
 // Shared helpers of the game: colours, chance, records, days, the display tree, loading.
 class Util {
-public:
+  public:
     static double getCurrentTime();
 
     static ColorRecord hex2RGB(std::uint32_t rgb);
@@ -51,7 +51,8 @@ public:
     static bool isColorDark(const ColorRecord& c, double threshold = 40);
     static ColorRecord lightenColor(ColorRecord c);
     static ColorRecord getRandomColor();
-    static ColorRecord getRandomColorFamily(const ColorRecord& c, bool preview = false, double speed = 1);
+    static ColorRecord getRandomColorFamily(const ColorRecord& c, bool preview = false,
+                                            double speed = 1);
     static ColorRecord colorToRandom(const ColorRecord& c, double speed = 1);
     static ColorRecord colorToWhite(const ColorRecord& c, double speed = 1);
 
@@ -60,14 +61,17 @@ public:
     static int randRangeInt(int min, int max);
 
     // The key with the largest (smallest) value; the first one walked wins ties.
-    static std::optional<std::string> getMajorKey(const std::vector<std::pair<std::string, double>>& rec);
-    static std::optional<std::string> getMinorKey(const std::vector<std::pair<std::string, double>>& rec);
+    static std::optional<std::string> getMajorKey(
+        const std::vector<std::pair<std::string, double>>& rec);
+    static std::optional<std::string> getMinorKey(
+        const std::vector<std::pair<std::string, double>>& rec);
     static nlohmann::json& mergeObject(nlohmann::json& target, const nlohmann::json& other);
     static nlohmann::json simpleClone(const nlohmann::json& record);
     static std::size_t countKeys(const nlohmann::json& record);
 
     static bool isFlippedHorizontally(const zr::DisplayObject& o);
-    static std::shared_ptr<zr::DisplayObject> duplicateDisplay(const zr::DisplayObject& o, bool add = false);
+    static std::shared_ptr<zr::DisplayObject> duplicateDisplay(const zr::DisplayObject& o,
+                                                               bool add = false);
     static void removeAllChildren(zr::DisplayObject* container);
     static void removeChild(zr::DisplayObject* o);
 
@@ -88,7 +92,8 @@ public:
 
     // Plays the operations of an animation preset on a part clip. The preset interpreter comes
     // with the doll's animations; until then the doll stands still.
-    static void callFunction(const std::shared_ptr<zr::Clip>& clip, const OperationRecord& operations);
+    static void callFunction(const std::shared_ptr<zr::Clip>& clip,
+                             const OperationRecord& operations);
 
     // A one-shot call after `delayMs`; release the returned timer (Garbage::removeTimer) to
     // cancel it.

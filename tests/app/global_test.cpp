@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "ads/kads.h"
 #include "app/global.h"
 #include "app/value_conversions.h"
 #include "runtime/log.h"
 #include "support/game_fixture.h"
-#include "ads/kads.h"
 #include "ui/ktimer.h"
 
 namespace zv {
@@ -26,7 +26,7 @@ TEST(SettingsConversions, EveryStoredKindReadsAsEveryType) {
     const Case cases[] = {
         {7.9, 7, 7.9, "7.9", true},
         {-7.9, -7, -7.9, "-7.9", true},
-        {4294967297.0, 1, 4294967297.0, "4294967297", true},   // wrapped to 32 bits
+        {4294967297.0, 1, 4294967297.0, "4294967297", true},  // wrapped to 32 bits
         {2147483648.0, -2147483648, 2147483648.0, "2147483648", true},
         {0, 0, 0, "0", false},
         {nan, 0, nan, "NaN", false},
@@ -35,7 +35,7 @@ TEST(SettingsConversions, EveryStoredKindReadsAsEveryType) {
         {"0x1F", 31, 31, "0x1F", true},
         {"12abc", 0, nan, "12abc", true},
         {"", 0, 0, "", false},
-        {"false", 0, nan, "false", true},   // any non-empty text is true
+        {"false", 0, nan, "false", true},  // any non-empty text is true
         {true, 1, 1, "true", true},
         {false, 0, 0, "false", false},
         {nullptr, 0, 0, "null", false},
@@ -100,14 +100,31 @@ TEST_F(SettingsFixture, AFailedSaveKeepsTheValueAndSaysSo) {
 TEST(FirstRun, SeedsTwentyTwoKeysInOrder) {
     testing::GameFixture g;
     g.start();
-    const std::vector<std::string> order = {
-        "app_id", "rating_key", "dy_rating_timer", "rating_never", "dy_privacypolicy", "dy_more_url",
-        "dy_interstitial_diff_time", "dy_check_url", "dy_adserver_url", "dy_update_token",
-        "ad_support_sizes", "updater_url_params", "dy_share_message", "volume", "sound_state", "ready",
-        "_coins", "dy_interstitial_type", "dy_interstitial_delay_a", "dy_interstitial_delay_b",
-        "dy_interstitial_delay_c", "updater_track"};
+    const std::vector<std::string> order = {"app_id",
+                                            "rating_key",
+                                            "dy_rating_timer",
+                                            "rating_never",
+                                            "dy_privacypolicy",
+                                            "dy_more_url",
+                                            "dy_interstitial_diff_time",
+                                            "dy_check_url",
+                                            "dy_adserver_url",
+                                            "dy_update_token",
+                                            "ad_support_sizes",
+                                            "updater_url_params",
+                                            "dy_share_message",
+                                            "volume",
+                                            "sound_state",
+                                            "ready",
+                                            "_coins",
+                                            "dy_interstitial_type",
+                                            "dy_interstitial_delay_a",
+                                            "dy_interstitial_delay_b",
+                                            "dy_interstitial_delay_c",
+                                            "updater_track"};
     const json global = g.stored()["global"];
-    for (const auto& k : order) EXPECT_TRUE(global.contains(k)) << k;
+    for (const auto& k : order)
+        EXPECT_TRUE(global.contains(k)) << k;
     // Plus the language chosen from the device as the last seeding step.
     EXPECT_EQ(global.size(), order.size() + 1);
     EXPECT_EQ(global["locale"], "en");
@@ -116,7 +133,8 @@ TEST(FirstRun, SeedsTwentyTwoKeysInOrder) {
     EXPECT_EQ(global["dy_interstitial_delay_a"], "60000");
     EXPECT_TRUE(global["dy_check_url"].get<std::string>().ends_with("/apps/check_du-v3.php"));
     EXPECT_TRUE(global["dy_adserver_url"].get<std::string>().ends_with("/apps/adserver-v3.php"));
-    EXPECT_NE(global["dy_privacypolicy"].get<std::string>().find("/apps/privacy-policy/"), std::string::npos);
+    EXPECT_NE(global["dy_privacypolicy"].get<std::string>().find("/apps/privacy-policy/"),
+              std::string::npos);
     EXPECT_NE(global["dy_check_url"].get<std::string>().find(".example"), std::string::npos);
 }
 
@@ -145,20 +163,18 @@ TEST(RatingTimer, ArmedOnlyAfterTheDayOfNotNow) {
         bool armed;
     };
     const Case cases[] = {
-        {0, false, true},
-        {20806, false, true},
+        {0, false, true},      {20806, false, true},
         {20807, false, false},  // today: the player said not now today
-        {20808, false, false},
-        {0, true, false},
+        {20808, false, false}, {0, true, false},
     };
     for (const auto& c : cases) {
         testing::GameFixture g;
         g.storeBeforeStart({{"global",
-                                 {{"ready", true},
-                                  {"rating_key", c.ratingKey},
-                                  {"rating_never", c.never},
-                                  {"dy_rating_timer", 1000},
-                                  {"sound_state", false}}}});
+                             {{"ready", true},
+                              {"rating_key", c.ratingKey},
+                              {"rating_never", c.never},
+                              {"dy_rating_timer", 1000},
+                              {"sound_state", false}}}});
         g.start();
         g.runFor(1100);
         EXPECT_EQ(KAds::getInstance().show_rating_dialog, c.armed) << c.ratingKey << " " << c.never;

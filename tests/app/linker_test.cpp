@@ -15,18 +15,19 @@ TEST(LinkerMetrics, SizeClassAndContentScaleFromTheDensity) {
         double scale;
     };
     const Case cases[] = {
-        {"OS=Android&DP=480", 1080, "medium", 3 * 0.72},         // W = 360
-        {"OS=iPhone&DP=264", 1536, "high", 1.65 * 1.1},          // W ≈ 930.9
-        {"OS=iPhone&DP=326", 640, "small", 2.0375 * 0.62},       // W ≈ 314.1
-        {"DP=160&X=1&DP=160", 700, "medium", 0.72},              // W exactly 700: not high
+        {"OS=Android&DP=480", 1080, "medium", 3 * 0.72},    // W = 360
+        {"OS=iPhone&DP=264", 1536, "high", 1.65 * 1.1},     // W ≈ 930.9
+        {"OS=iPhone&DP=326", 640, "small", 2.0375 * 0.62},  // W ≈ 314.1
+        {"DP=160&X=1&DP=160", 700, "medium", 0.72},         // W exactly 700: not high
         {"DP=160", 701, "high", 1.1},
-        {"DP=160", 350, "small", 0.62},                          // W exactly 350: not medium
+        {"DP=160", 350, "small", 0.62},  // W exactly 350: not medium
         {"DP=160", 351, "medium", 0.72},
-        {"OS=Android%26DP%3D320", 1600, "high", 2 * 1.1},         // URL-encoded text
+        {"OS=Android%26DP%3D320", 1600, "high", 2 * 1.1},  // URL-encoded text
     };
     for (const auto& c : cases) {
         // The density sits after "&DP="; the cases without a leading pair get one.
-        const std::string caps = std::string(c.caps).starts_with("DP=") ? std::string("X=1&") + c.caps : c.caps;
+        const std::string caps =
+            std::string(c.caps).starts_with("DP=") ? std::string("X=1&") + c.caps : c.caps;
         const auto m = Linker::measure(caps, c.width, 1000);
         EXPECT_EQ(m.sizeClass, c.sizeClass) << caps << " " << c.width;
         EXPECT_NEAR(m.contentScale, c.scale, 1e-9) << caps << " " << c.width;
@@ -95,7 +96,7 @@ struct PerfFixture {
 
 TEST(AutoPerformance, LowersOnTheTwentiethSlowTick) {
     PerfFixture p;
-    p.ticks(1, 50);  // on time: nothing counts
+    p.ticks(1, 50);    // on time: nothing counts
     p.ticks(19, 100);  // performance 0.5
     EXPECT_TRUE(p.doc->prfm_hq);
     EXPECT_EQ(p.doc->prfm_counter, 1u);

@@ -33,8 +33,9 @@ TEST_F(NavFixture, NextWalksTheScreenGraph) {
         const char* from;  // reached with go()
         const char* to;
     };
-    const Case cases[] = {{"home", "menu"}, {"menu", "background"}, {"background", "final_show"},
-                          {"final_show", "menu"}, {"show", "menu"}, {"show_men", "menu"}};
+    const Case cases[] = {
+        {"home", "menu"},       {"menu", "background"}, {"background", "final_show"},
+        {"final_show", "menu"}, {"show", "menu"},       {"show_men", "menu"}};
     for (const auto& c : cases) {
         go(c.from);
         ASSERT_EQ(g.scene(), c.from);
@@ -56,8 +57,11 @@ TEST_F(NavFixture, BackWalksTheScreenGraph) {
         const char* from;
         const char* to;
     };
-    const Case cases[] = {{"menu", "home"}, {"background", "menu"}, {"final_show", "background"},
-                          {"home", "home"}, {"show", "show"} /* no doll: nothing */};
+    const Case cases[] = {{"menu", "home"},
+                          {"background", "menu"},
+                          {"final_show", "background"},
+                          {"home", "home"},
+                          {"show", "show"} /* no doll: nothing */};
     for (const auto& c : cases) {
         go(c.from);
         back();
@@ -75,7 +79,8 @@ TEST_F(NavFixture, WalkingADollsSteps) {
     ASSERT_TRUE(Global::currentScene);
     EXPECT_EQ(Global::currentScene->meta, (*Global::dolls[0]->scenes)[0]);
 
-    const std::vector<std::string> steps = {"makeup", "hairstyle", "dressup", "shoes", "jewelry", "shoes"};
+    const std::vector<std::string> steps = {"makeup", "hairstyle", "dressup",
+                                            "shoes",  "jewelry",   "shoes"};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         next();
         EXPECT_EQ(g.scene(), steps[i]);
@@ -101,7 +106,8 @@ TEST_F(NavFixture, WalkingADollsSteps) {
 TEST_F(NavFixture, TheManDollHasHisOwnShow) {
     go("pick", 1);
     EXPECT_EQ(g.scene(), "hairstyle_men");
-    for (int i = 0; i < 5; ++i) next();
+    for (int i = 0; i < 5; ++i)
+        next();
     EXPECT_EQ(g.scene(), "dressup_men");
     next();
     EXPECT_EQ(g.scene(), "show_men");

@@ -59,7 +59,8 @@ TEST(SceneLifecycle, TheLibraryIsOnlyAnOrdinaryChild) {
     EXPECT_EQ(UI::getObjByName("library"), lib);
     Nav::go("home");
     g.runFor(150);
-    EXPECT_EQ(UI::getObjByName("library"), nullptr) << "the menu's entry registered and released it";
+    EXPECT_EQ(UI::getObjByName("library"), nullptr)
+        << "the menu's entry registered and released it";
 }
 
 }  // namespace

@@ -52,7 +52,8 @@ struct World {
     HeadlessHooks hooks() {
         HeadlessHooks h;
         h.sceneName = [this] { return scene; };
-        h.setting = [this](const std::string& g, const std::string& k) -> std::optional<std::string> {
+        h.setting = [this](const std::string& g,
+                           const std::string& k) -> std::optional<std::string> {
             if (g == "global" && k == "_coins") return coins;
             return std::nullopt;
         };
@@ -97,20 +98,23 @@ TEST(HeadlessDriver, RunStopsAtTheFirstFalseExpectation) {
         const char* message;
     };
     const Case cases[] = {
-        {"expect-scene menu\nexpect-visible ok\nexpect-hidden missing\nexpect-text label Hello there\n"
+        {"expect-scene menu\nexpect-visible ok\nexpect-hidden missing\nexpect-text label Hello "
+         "there\n"
          "expect-setting global _coins 50\nexpect-setting rented track -\n",
          0, ""},
         {"wait 10\nexpect-scene home\n", 1, "line 2: expect-scene home: the scene is 'menu'"},
         {"expect-visible nowhere\n", 1, "line 1: expect-visible nowhere: no object at nowhere"},
         {"expect-hidden ok\n", 1, "line 1: expect-hidden ok: ok is shown"},
-        {"expect-text label Goodbye\n", 1, "line 1: expect-text label Goodbye: the text is 'Hello there'"},
+        {"expect-text label Goodbye\n", 1,
+         "line 1: expect-text label Goodbye: the text is 'Hello there'"},
         {"expect-text ok 1\n", 1, "line 1: expect-text ok 1: no text field at ok"},
         {"expect-setting global _coins 51\n", 1,
          "line 1: expect-setting global _coins 51: the setting is '50'"},
         {"expect-log never written\n", 1,
          "line 1: expect-log never written: no log line contains 'never written'"},
         {"shot a.png\n", 1,
-         "line 1: shot a.png: frames need the compositor, which this build does not have"},  // no hook
+         "line 1: shot a.png: frames need the compositor, which this build does not have"},  // no
+                                                                                             // hook
     };
     for (const auto& c : cases) {
         World w;

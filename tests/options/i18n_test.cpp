@@ -26,15 +26,16 @@ TEST(I18n, TheLanguageSwitchCyclesThroughTheTable) {
     }
     // Twenty steps come back to the start.
     i18n.setLocale("nl");
-    for (int i = 0; i < 20; ++i) i18n.switchLocale();
+    for (int i = 0; i < 20; ++i)
+        i18n.switchLocale();
     EXPECT_EQ(i18n.curr_locale(), "nl");
 }
 
 TEST(I18n, TheDeviceLanguageOnFirstStart) {
     struct Case {
         std::vector<std::string> device;
-        const char* locale;     // current after the first start
-        const char* stored;     // "-": none stored
+        const char* locale;  // current after the first start
+        const char* stored;  // "-": none stored
     };
     const Case cases[] = {
         {{"pt-BR", "en-US"}, "pt", "pt"},

@@ -31,11 +31,13 @@ TEST(KSound, VolumeStepsStopAtTheirEndsAndAreStored) {
         bool up;
         int result;
     };
-    for (const Case c : {Case{10, true, 10}, Case{0, false, 0}, Case{5, true, 6}, Case{5, false, 4}}) {
+    for (const Case c :
+         {Case{10, true, 10}, Case{0, false, 0}, Case{5, true, 6}, Case{5, false, 4}}) {
         Global::setVal("volume", c.start);
         const int saves = static_cast<int>(g.settings.saveCount());
         EXPECT_EQ(c.up ? s.increaseVolume() : s.decreaseVolume(), c.result);
-        EXPECT_EQ(static_cast<int>(g.settings.saveCount()), saves + 1) << "stored even when unchanged";
+        EXPECT_EQ(static_cast<int>(g.settings.saveCount()), saves + 1)
+            << "stored even when unchanged";
         EXPECT_EQ(Global::getIntVal("volume", -1), c.result);
         EXPECT_DOUBLE_EQ(g.music.currentVolume(), c.result / 10.0) << "applied to what plays";
     }

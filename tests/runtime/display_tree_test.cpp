@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "runtime_fixture.h"
 #include "runtime/text_field.h"
+#include "runtime_fixture.h"
 
 namespace zr {
 namespace {
@@ -12,7 +12,8 @@ TEST(DisplayTree, RotationIsReportedWithinHalfATurn) {
     struct Case {
         double set, get;
     };
-    const Case cases[] = {{0, 0}, {90, 90}, {180, 180}, {190, -170}, {-190, 170}, {370, 10}, {-720, 0}};
+    const Case cases[] = {{0, 0},      {90, 90},  {180, 180}, {190, -170},
+                          {-190, 170}, {370, 10}, {-720, 0}};
     for (const auto& c : cases) {
         auto s = box(0, 0, 1, 1);
         s->setRotation(c.set);

@@ -20,7 +20,8 @@ struct Tree {
         root->addChild(mid);
         mid->addChild(leaf);
     }
-    void record(const std::shared_ptr<Container>& shared, bool capture, const std::string& tag = "") {
+    void record(const std::shared_ptr<Container>& shared, bool capture,
+                const std::string& tag = "") {
         Container* node = shared.get();  // a listener must not own its object
         node->addEventListener(
             "poke",
@@ -43,7 +44,7 @@ TEST(Events, TravelCaptureTargetBubble) {
     Event e("poke", true);
     t.leaf->dispatchEvent(e);
     const std::vector<std::string> want = {"root:capture", "mid:capture", "leaf:target",
-                                           "mid:bubble",   "root:bubble"};
+                                           "mid:bubble", "root:bubble"};
     EXPECT_EQ(t.trace, want);
     EXPECT_EQ(e.phase(), EventPhase::None);
 }
@@ -88,10 +89,14 @@ TEST(Events, StoppingEndsTheJourney) {
 TEST(Events, PriorityOrdersListenersThenInsertionOrder) {
     Tree t;
     std::vector<int> order;
-    t.leaf->addEventListener("poke", [&](Event&) { order.push_back(1); }, false, 0);
-    t.leaf->addEventListener("poke", [&](Event&) { order.push_back(2); }, false, 5);
-    t.leaf->addEventListener("poke", [&](Event&) { order.push_back(3); }, false, 0);
-    t.leaf->addEventListener("poke", [&](Event&) { order.push_back(4); }, false, 5);
+    t.leaf->addEventListener(
+        "poke", [&](Event&) { order.push_back(1); }, false, 0);
+    t.leaf->addEventListener(
+        "poke", [&](Event&) { order.push_back(2); }, false, 5);
+    t.leaf->addEventListener(
+        "poke", [&](Event&) { order.push_back(3); }, false, 0);
+    t.leaf->addEventListener(
+        "poke", [&](Event&) { order.push_back(4); }, false, 5);
     Event e("poke");
     t.leaf->dispatchEvent(e);
     EXPECT_EQ(order, (std::vector<int>{2, 4, 1, 3}));

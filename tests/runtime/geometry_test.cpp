@@ -11,9 +11,9 @@ TEST(Geometry, NormalizeDegreesKeepsTheRange) {
     struct Case {
         double in, out;
     };
-    const Case cases[] = {{0, 0},     {180, 180},  {-180, -180}, {181, -179}, {-181, 179},
-                          {360, 0},   {540, 180},  {725, 5},     {-725, -5},  {90.5, 90.5},
-                          {NAN, 0},   {INFINITY, 0}};
+    const Case cases[] = {{0, 0},      {180, 180},   {-180, -180}, {181, -179},
+                          {-181, 179}, {360, 0},     {540, 180},   {725, 5},
+                          {-725, -5},  {90.5, 90.5}, {NAN, 0},     {INFINITY, 0}};
     for (const auto& c : cases) {
         const double r = normalizeDegrees(c.in);
         EXPECT_NEAR(r, c.out, 1e-9) << "in " << c.in;

@@ -32,7 +32,8 @@ inline std::shared_ptr<Shape> box(double x, double y, double w, double h) {
     return s;
 }
 
-inline std::shared_ptr<ShapeSymbol> boxSymbol(const std::string& name, double w = 10, double h = 10) {
+inline std::shared_ptr<ShapeSymbol> boxSymbol(const std::string& name, double w = 10,
+                                              double h = 10) {
     Graphics g;
     g.fillRect({0, 0, w, h}, Color{0, 0, 255, 255});
     return std::make_shared<ShapeSymbol>(name, g);

@@ -39,7 +39,7 @@ TEST(HitTesting, FollowsNestedTransforms) {
         Point p;
         bool hits;
     };
-    const Case cases[] = {{{180, 150}, true}, {{199, 121}, true}, {{161, 199}, true},
+    const Case cases[] = {{{180, 150}, true},  {{199, 121}, true},  {{161, 199}, true},
                           {{150, 150}, false}, {{180, 110}, false}, {{180, 205}, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(s.f.stage->hitTarget(c.p) == s.button.get(), c.hits) << c.p.x << "," << c.p.y;
@@ -59,8 +59,8 @@ TEST(HitTesting, HiddenAndPointerDisabledObjects) {
         {"hidden panel", [](Scene& s) { s.panel->setVisible(false); }, "stage"},
         {"button ignores the pointer: its parent gets it",
          [](Scene& s) { s.button->setMouseEnabled(false); }, "panel"},
-        {"panel keeps its children from input",
-         [](Scene& s) { s.panel->setMouseChildren(false); }, "panel"},
+        {"panel keeps its children from input", [](Scene& s) { s.panel->setMouseChildren(false); },
+         "panel"},
         {"nothing accepts input",
          [](Scene& s) {
              s.button->setMouseEnabled(false);
@@ -135,12 +135,10 @@ TEST(Pointer, ClickNeedsPressAndReleaseOnTheSameObject) {
 TEST(Pointer, LocalCoordinatesFollowTheCurrentTarget) {
     Scene s;
     Point atButton, atPanel;
-    s.button->addEventListener(ev::kPointerDown, [&](Event& e) {
-        atButton = static_cast<PointerEvent&>(e).localPoint;
-    });
-    s.panel->addEventListener(ev::kPointerDown, [&](Event& e) {
-        atPanel = static_cast<PointerEvent&>(e).localPoint;
-    });
+    s.button->addEventListener(
+        ev::kPointerDown, [&](Event& e) { atButton = static_cast<PointerEvent&>(e).localPoint; });
+    s.panel->addEventListener(
+        ev::kPointerDown, [&](Event& e) { atPanel = static_cast<PointerEvent&>(e).localPoint; });
     s.f.stage->pointerDown({180, 150});
     // (180, 150) is (25, 10) in the turned, doubled panel and 10 units less in x in the button.
     EXPECT_NEAR(atPanel.x, 25, 1e-9);

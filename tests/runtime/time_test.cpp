@@ -18,7 +18,8 @@ struct TimerLog {
         t->addEventListener(ev::kTimer, [this, name, w, &s](Event&) {
             events.push_back(name + "@" + std::to_string(s.now()));
         });
-        t->addEventListener(ev::kTimerComplete, [this, name](Event&) { events.push_back(name + " done"); });
+        t->addEventListener(ev::kTimerComplete,
+                            [this, name](Event&) { events.push_back(name + " done"); });
         return t;
     }
 };
@@ -31,9 +32,10 @@ TEST(Timers, FireInDueOrderWithTiesInArmingOrder) {
     auto a = log.make(s, "a", 100, 1);
     auto b = log.make(s, "b", 100, 1);
     auto zero = log.make(s, "zero", 0, 1);
-    for (auto& t : {slow, a, b, zero}) t->start();
+    for (auto& t : {slow, a, b, zero})
+        t->start();
     f.runFor(1000);
-    const std::vector<std::string> want = {"zero@0", "zero done", "a@100", "a done",
+    const std::vector<std::string> want = {"zero@0", "zero done", "a@100",    "a done",
                                            "b@100",  "b done",    "slow@300", "slow done"};
     EXPECT_EQ(log.events, want);
 }
@@ -120,9 +122,12 @@ TEST(FrameLoop, TicksAtTheFrameRateAndStopsAtZero) {
 TEST(FrameLoop, TimersDueWithAFrameFireFirst) {
     StageFixture f;
     std::vector<std::string> order;
-    f.stage->addEventListener(ev::kEnterFrame, [&](Event&) { order.push_back("frame@" + std::to_string(f.clock.nowMs())); });
+    f.stage->addEventListener(ev::kEnterFrame, [&](Event&) {
+        order.push_back("frame@" + std::to_string(f.clock.nowMs()));
+    });
     auto t = Timer::create(f.stage->scheduler(), 50, 1);
-    t->addEventListener(ev::kTimer, [&](Event&) { order.push_back("timer@" + std::to_string(f.clock.nowMs())); });
+    t->addEventListener(
+        ev::kTimer, [&](Event&) { order.push_back("timer@" + std::to_string(f.clock.nowMs())); });
     t->start();
     f.runFor(50);
     EXPECT_EQ(order, (std::vector<std::string>{"timer@50", "frame@50"}));
@@ -147,7 +152,8 @@ TEST(Tweens, ReachTheirEndValueAndFinishOnce) {
     };
     for (const auto& c : cases) {
         int finished = 0;
-        auto t = Tween::create(f.stage->tweens(), o, c.prop, easing::regularOut, c.begin, c.end, 0.5);
+        auto t =
+            Tween::create(f.stage->tweens(), o, c.prop, easing::regularOut, c.begin, c.end, 0.5);
         t->addEventListener(ev::kTweenFinish, [&](Event&) { ++finished; });
         EXPECT_NEAR(c.read(*o), c.begin, 1e-9) << "starts at its start value";
         f.runFor(250);

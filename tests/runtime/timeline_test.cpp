@@ -16,7 +16,8 @@ std::shared_ptr<ClipSymbol> partSymbol() {
     Layer l{"art", {}};
     for (int f = 1; f <= 10; ++f) {
         const std::string n = std::to_string(f);
-        l.keyframes.push_back(keyframe(f, 1, {placed(1, boxSymbol(std::string("Box").append(n)), "art")}));
+        l.keyframes.push_back(
+            keyframe(f, 1, {placed(1, boxSymbol(std::string("Box").append(n)), "art")}));
         part->labels.push_back({f, std::string("f").append(n)});
     }
     part->layers.push_back(l);
@@ -44,7 +45,8 @@ TEST(Timeline, InstancesContinueAcrossKeyframesKeepingTheirState) {
     auto part = as<Clip>(holder->childByName("part"));
     ASSERT_NE(part, nullptr);
     part->gotoAndStop(5);
-    for (int i = 0; i < 11; ++i) f.stage->tick();  // the holder plays through all its frames
+    for (int i = 0; i < 11; ++i)
+        f.stage->tick();  // the holder plays through all its frames
     EXPECT_EQ(holder->currentFrame(), 12);
     EXPECT_EQ(as<Clip>(holder->childByName("part")), part) << "the same instance continues";
     EXPECT_EQ(part->currentFrame(), 5) << "and keeps its frame";
@@ -109,7 +111,8 @@ TEST(Timeline, CurrentLabelIsTheNearestLabelAtOrBefore) {
         int frame;
         std::string label, exact;
     };
-    const Case cases[] = {{1, "", ""}, {2, "two", "two"}, {5, "two", ""}, {6, "six", "six"}, {9, "six", ""}};
+    const Case cases[] = {
+        {1, "", ""}, {2, "two", "two"}, {5, "two", ""}, {6, "six", "six"}, {9, "six", ""}};
     for (const auto& k : cases) {
         c->gotoAndStop(k.frame);
         EXPECT_EQ(c->currentLabel(), k.label) << k.frame;
@@ -132,7 +135,8 @@ TEST(Timeline, FrameActionsStopAndRemoveSelf) {
     auto clip = Clip::create(curtain);
     auto spinner = as<Clip>(clip->childByName("spinner"));
     f.stage->addChild(clip);
-    for (int i = 0; i < 24; ++i) f.stage->tick();
+    for (int i = 0; i < 24; ++i)
+        f.stage->tick();
     EXPECT_EQ(clip->currentFrame(), 25);
     EXPECT_EQ(clip->parent(), f.stage.get());
     f.stage->tick();
@@ -156,7 +160,8 @@ TEST(Timeline, GotoActionsJumpAndFrameScriptsRun) {
     std::vector<int> seen;
     c->addFrameScript(3, [&] { seen.push_back(c->currentFrame()); });
     c->play();
-    for (int i = 0; i < 8; ++i) f.stage->tick();
+    for (int i = 0; i < 8; ++i)
+        f.stage->tick();
     // 2 3 4 5->2 3 4 5->2 3 : the script on frame 3 ran three times; frame 6 never came.
     EXPECT_EQ(seen, (std::vector<int>{3, 3, 3}));
     EXPECT_EQ(c->currentFrame(), 3);
@@ -204,7 +209,8 @@ TEST(Timeline, MotionMovesBetweenKeyframes) {
 
 TEST(Timeline, ChildrenAddedByCodeStayAndTimelineChildrenComeAndGo) {
     auto sym = std::make_shared<ClipSymbol>("Blinker");
-    sym->layers.push_back({"l", {keyframe(1, 1, {placed(1, boxSymbol("On"), "on")}), keyframe(3, 1, {})}});
+    sym->layers.push_back(
+        {"l", {keyframe(1, 1, {placed(1, boxSymbol("On"), "on")}), keyframe(3, 1, {})}});
     sym->finalize();
     auto c = Clip::create(sym);
     auto mine = testing::box(0, 0, 1, 1);
@@ -231,10 +237,10 @@ TEST(Timeline, ChildrenAddedByCodeStayAndTimelineChildrenComeAndGo) {
 TEST(Timeline, ScenesSpanFramesOfTheDocument) {
     auto doc = std::make_shared<ClipSymbol>("document");
     doc->scenes = {{"home", 1, 1}, {"menu", 2, 2}, {"curtain", 4, 1}};
-    doc->layers.push_back({"l",
-                           {keyframe(1, 1, {placed(1, boxSymbol("H"), "home_bg")}),
-                            keyframe(2, 2, {placed(1, boxSymbol("M"), "menu_bg")}),
-                            keyframe(4, 1, {})}});
+    doc->layers.push_back(
+        {"l",
+         {keyframe(1, 1, {placed(1, boxSymbol("H"), "home_bg")}),
+          keyframe(2, 2, {placed(1, boxSymbol("M"), "menu_bg")}), keyframe(4, 1, {})}});
     doc->finalize();
     auto c = Clip::create(doc);
     c->stop();

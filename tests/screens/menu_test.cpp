@@ -18,7 +18,8 @@ struct MenuFixture : ::testing::Test {
         g.runFor(150);
     }
     bool marked(int doll) {
-        auto b = std::dynamic_pointer_cast<zr::Container>(UI::getObjByName("_btn_pick_" + std::to_string(doll)));
+        auto b = std::dynamic_pointer_cast<zr::Container>(
+            UI::getObjByName("_btn_pick_" + std::to_string(doll)));
         return b && b->childByName("obj_above")->visible();
     }
     // The button that rocks: its rotation moves away from 0 within a few frames.

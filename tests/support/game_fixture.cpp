@@ -15,7 +15,8 @@ std::shared_ptr<ShapeSymbol> rect(const std::string& name, double w, double h, u
     return std::make_shared<ShapeSymbol>(name, g);
 }
 
-PlacedObject at(std::uint32_t id, std::shared_ptr<const Symbol> s, std::string name, double x, double y) {
+PlacedObject at(std::uint32_t id, std::shared_ptr<const Symbol> s, std::string name, double x,
+                double y) {
     PlacedObject p;
     p.id = id;
     p.symbol = std::move(s);
@@ -39,7 +40,8 @@ std::shared_ptr<ClipSymbol> button(const std::string& name, bool toggle, bool la
         spec.text = "0";
         spec.width = 70;
         spec.height = 30;
-        k.objects.push_back(at(3, std::make_shared<TextSymbol>(name + "_lbl", spec), "lbl_count_diamonds", -35, -15));
+        k.objects.push_back(at(3, std::make_shared<TextSymbol>(name + "_lbl", spec),
+                               "lbl_count_diamonds", -35, -15));
     }
     b->layers.push_back({"l", {k}});
     b->finalize();
@@ -51,13 +53,15 @@ std::shared_ptr<ClipSymbol> button(const std::string& name, bool toggle, bool la
 std::shared_ptr<const ClipSymbol> GameFixture::buildArt(Library& library) {
     // The curtain plays 26 frames, then stops and removes itself.
     auto curtain = std::make_shared<ClipSymbol>("curtain");
-    curtain->layers.push_back({"cloth", {[] {
-                                   Keyframe k;
-                                   k.duration = 30;
-                                   k.objects.push_back(at(1, rect("curtain_cloth", 640, 960, 0xff7eb6), "cloth", 0, 0));
-                                   return k;
-                               }()}});
-    curtain->actions[26] = {FrameAction::of(FrameAction::Kind::StopAll), FrameAction::of(FrameAction::Kind::RemoveSelf)};
+    curtain->layers.push_back(
+        {"cloth", {[] {
+             Keyframe k;
+             k.duration = 30;
+             k.objects.push_back(at(1, rect("curtain_cloth", 640, 960, 0xff7eb6), "cloth", 0, 0));
+             return k;
+         }()}});
+    curtain->actions[26] = {FrameAction::of(FrameAction::Kind::StopAll),
+                            FrameAction::of(FrameAction::Kind::RemoveSelf)};
     curtain->finalize();
     library.add(curtain);
 
@@ -78,25 +82,38 @@ std::shared_ptr<const ClipSymbol> GameFixture::buildArt(Library& library) {
         std::vector<PlacedObject> objects;
     };
     const std::vector<Screen> screens = {
-        {"home", {at(1, bg, "bg__scNB", 0, 0), at(2, next, "_btn_next__pos", 320, 800),
-                  at(3, music, "_btn_music__posTL", 60, 60), at(4, setting, "_btn_setting__posTR", 580, 60)}},
+        {"home",
+         {at(1, bg, "bg__scNB", 0, 0), at(2, next, "_btn_next__pos", 320, 800),
+          at(3, music, "_btn_music__posTL", 60, 60),
+          at(4, setting, "_btn_setting__posTR", 580, 60)}},
         {"menu",
          {at(1, bg, "bg__scNB", 0, 0), at(5, pick0, "_btn_pick_0__posX", 180, 480),
           at(6, pick1, "_btn_pick_1__posX", 460, 480), at(7, show, "_btn_show__posTR", 580, 60),
           at(8, store, "_btn_store__posTL", 60, 60), at(9, getmore, "_btn_getmore__posT", 320, 60),
           at(10, back, "_btn_back__posTL", 60, 900)}},
-        {"makeup", {at(1, bg, "bg__scNB", 0, 0), at(2, next, "_btn_next__posTR", 580, 60),
-                    at(10, back, "_btn_back__posTL", 60, 60), at(11, menuBtn, "_btn_menu__posTL", 160, 60)}},
-        {"hairstyle", {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
-        {"dressup", {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
-        {"shoes", {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
-        {"jewelry", {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
-        {"hairstyle_men", {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
-        {"dressup_men", {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
-        {"show", {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
-        {"show_men", {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
-        {"background", {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
-        {"final_show", {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+        {"makeup",
+         {at(1, bg, "bg__scNB", 0, 0), at(2, next, "_btn_next__posTR", 580, 60),
+          at(10, back, "_btn_back__posTL", 60, 60), at(11, menuBtn, "_btn_menu__posTL", 160, 60)}},
+        {"hairstyle",
+         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+        {"dressup",
+         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+        {"shoes",
+         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+        {"jewelry",
+         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+        {"hairstyle_men",
+         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+        {"dressup_men",
+         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+        {"show",
+         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+        {"show_men",
+         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+        {"background",
+         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+        {"final_show",
+         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
         {"curtain", {}},
     };
     auto doc = std::make_shared<ClipSymbol>("document");
@@ -128,7 +145,8 @@ void GameFixture::start(const DeviceSetup& d) {
     http = std::make_unique<zp::FakeHttp>(stage->scheduler());
     ports.http = http.get();
     ports.links = &links;
-    ports.device.profile = {"test", d.os, d.width, d.height, d.dpi, "en-US", 0, d.height - d.visibleHeight};
+    ports.device.profile = {"test", d.os,    d.width, d.height,
+                            d.dpi,  "en-US", 0,       d.height - d.visibleHeight};
     ports.device.preferredLanguages = d.languages;
     ports.wallClock = [this] { return wallClockMs + static_cast<double>(clock.nowMs()); };
     document = Game::start(*stage, std::move(ports), art);
@@ -143,7 +161,9 @@ void GameFixture::stop() {
     stage.reset();
 }
 
-zr::DisplayObject* GameFixture::find(const std::string& path) { return zf::findByPath(*stage, path); }
+zr::DisplayObject* GameFixture::find(const std::string& path) {
+    return zf::findByPath(*stage, path);
+}
 
 bool GameFixture::tap(const std::string& path) {
     zr::DisplayObject* o = find(path);

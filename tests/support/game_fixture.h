@@ -11,14 +11,14 @@
 #include "app/linker.h"
 #include "app/ports.h"
 #include "game/game.h"
-#include "runtime/clip.h"
-#include "runtime/frame_loop.h"
-#include "runtime/log.h"
-#include "runtime/stage.h"
 #include "platform/fake/fake_http.h"
 #include "platform/fake/memory_settings_storage.h"
 #include "platform/fake/recording_link_opener.h"
 #include "platform/fake/recording_sound.h"
+#include "runtime/clip.h"
+#include "runtime/frame_loop.h"
+#include "runtime/log.h"
+#include "runtime/stage.h"
 
 namespace zv::testing {
 
@@ -32,7 +32,7 @@ struct DeviceSetup {
 inline constexpr double kNoonOfDay20807 = 20807.0 * 86400000.0 + 12 * 3600000.0;
 
 class GameFixture {
-public:
+  public:
     zr::VirtualClock clock;
     std::shared_ptr<zr::Stage> stage;
     zp::MemorySettingsStorage settings;
@@ -55,7 +55,8 @@ public:
     nlohmann::json stored() const { return settings.stored().value_or(nlohmann::json::object()); }
     int musicStarts() const {
         int n = 0;
-        for (const auto& r : music.requests()) n += r.kind == zp::RecordingSound::Request::Kind::Play;
+        for (const auto& r : music.requests())
+            n += r.kind == zp::RecordingSound::Request::Kind::Play;
         return n;
     }
     void storeBeforeStart(const nlohmann::json& doc) { settings.save(doc); }

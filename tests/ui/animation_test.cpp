@@ -106,7 +106,8 @@ TEST_F(AnimFixture, CounterSequences) {
     EXPECT_EQ(up[20], "+16") << "stopped after the twentieth tick";
 
     auto small = counterTexts(g, 50, 58, true, "", 9);
-    EXPECT_EQ(small, (std::vector<std::string>{"51", "52", "53", "54", "55", "56", "57", "58", "58"}));
+    EXPECT_EQ(small,
+              (std::vector<std::string>{"51", "52", "53", "54", "55", "56", "57", "58", "58"}));
     auto down = counterTexts(g, 50, 42, true, "", 8);
     EXPECT_EQ(down.front(), "49");
     EXPECT_EQ(down.back(), "42");

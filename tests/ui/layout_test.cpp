@@ -51,7 +51,7 @@ void useScreen(double w, double h, double c) {
 TEST(Layout, AnchorsAndScaleModesOnTwoScreens) {
     struct Case {
         const char* name;
-        double x, y, scale;       // as placed
+        double x, y, scale;  // as placed
         double wantX, wantY, wantScale;
     };
     struct Screen {
@@ -59,7 +59,9 @@ TEST(Layout, AnchorsAndScaleModesOnTwoScreens) {
         std::vector<Case> cases;
     };
     const Screen screens[] = {
-        {1280, 1920, 2,
+        {1280,
+         1920,
+         2,
          {
              {"_btn_back__posTL", 40, 30, 1, 80, 60, 2},
              {"_btn_next__posTR", 600, 30, 1, 1280 - 80, 60, 2},
@@ -75,7 +77,9 @@ TEST(Layout, AnchorsAndScaleModesOnTwoScreens) {
              {"container_doll0__scV", 320, 480, 1, 640, 960, 2},
              {"strip__scH", 320, 480, 0.5, 640, 960, 1},
          }},
-        {1080, 2000, 2.16,
+        {1080,
+         2000,
+         2.16,
          {
              {"_btn_back__posTL", 40, 30, 1, 86.4, 64.8, 2.16},
              {"_btn_next__posTR", 600, 30, 1, 1080 - 86.4, 64.8, 2.16},

@@ -42,9 +42,11 @@ TEST_F(UtilFixture, RandomRanges) {
 TEST_F(UtilFixture, TheSeedDecidesTheSequence) {
     std::vector<double> a, b;
     Env::rng().seed(42);
-    for (int i = 0; i < 5; ++i) a.push_back(Util::randRange(0, 1));
+    for (int i = 0; i < 5; ++i)
+        a.push_back(Util::randRange(0, 1));
     Env::rng().seed(42);
-    for (int i = 0; i < 5; ++i) b.push_back(Util::randRange(0, 1));
+    for (int i = 0; i < 5; ++i)
+        b.push_back(Util::randRange(0, 1));
     EXPECT_EQ(a, b);
 }
 
@@ -60,7 +62,8 @@ TEST(UtilPure, NumbersAndColours) {
     EXPECT_TRUE(Util::isColorDark(ColorRecord::rgb(0, 40, 0)));
     EXPECT_FALSE(Util::isColorDark(ColorRecord::rgb(0, 60, 0)));
     EXPECT_EQ(Util::lightenColor(ColorRecord::rgb(10, 200, 30)).g, 191.25);
-    EXPECT_EQ(Util::getMajorKey({{"r", 5}, {"g", 9}, {"b", 9}}), "g") << "the first walked wins ties";
+    EXPECT_EQ(Util::getMajorKey({{"r", 5}, {"g", 9}, {"b", 9}}), "g")
+        << "the first walked wins ties";
     EXPECT_EQ(Util::getMinorKey({{"r", 5}, {"g", 9}, {"b", 5}}), "r");
     EXPECT_EQ(Util::getMajorKey({}), std::nullopt);
 }
@@ -100,7 +103,8 @@ TEST_F(UtilFixture, ShuffleMovesEveryEntry) {
     for (int round = 0; round < 50; ++round) {
         std::vector<int> v = {0, 1, 2, 3, 4, 5};
         Util::shuffleArray(v);
-        for (int i = 0; i < 6; ++i) EXPECT_NE(v[static_cast<std::size_t>(i)], i);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NE(v[static_cast<std::size_t>(i)], i);
         std::vector<int> two = {1, 2};
         EXPECT_EQ(Util::shuffleArray(two), (std::vector<int>{2, 1}));
     }
@@ -124,7 +128,7 @@ TEST(Base64, DecodesAndStopsGentlyAtTheEnd) {
         {"TWFu", "Man"},
         {"TWE=", "Ma"},
         {"TQ==", "M"},
-        {"TWE", "Ma"},          // no padding: the end reads as outside the alphabet
+        {"TWE", "Ma"},  // no padding: the end reads as outside the alphabet
         {"TQ", "M"},
         {"T", ""},
         {"TWFuTWFu", "ManMan"},
@@ -163,7 +167,8 @@ TEST_F(UtilFixture, DisplayHelpers) {
     p->addChild(zr::Container::create());
     Util::removeAllChildren(p.get());
     EXPECT_EQ(p->numChildren(), 0);
-    auto curtain = zr::Clip::create(std::static_pointer_cast<const zr::ClipSymbol>(g.stage->library().find("curtain")));
+    auto curtain = zr::Clip::create(
+        std::static_pointer_cast<const zr::ClipSymbol>(g.stage->library().find("curtain")));
     curtain->setClassName("curtain");
     curtain->setPosition(5, 6);
     curtain->gotoAndStop(10);

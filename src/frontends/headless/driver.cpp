@@ -11,7 +11,10 @@ namespace zf {
 
 HeadlessDriver::HeadlessDriver(zr::Stage& stage, zr::VirtualClock& clock, HeadlessHooks hooks,
                                std::string outDir)
-    : stage_(stage), clock_(clock), loop_(stage), hooks_(std::move(hooks)),
+    : stage_(stage),
+      clock_(clock),
+      loop_(stage),
+      hooks_(std::move(hooks)),
       outDir_(std::move(outDir)) {}
 
 void HeadlessDriver::wait(double ms) {

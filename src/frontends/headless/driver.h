@@ -24,7 +24,7 @@ struct HeadlessHooks {
 
 // Runs a headless script against a stage on virtual time.
 class HeadlessDriver {
-public:
+  public:
     HeadlessDriver(zr::Stage& stage, zr::VirtualClock& clock, HeadlessHooks hooks,
                    std::string outDir);
 
@@ -41,7 +41,7 @@ public:
     void tapAt(zr::Point p);
     void drag(zr::Point from, zr::Point to, double ms);
 
-private:
+  private:
     std::string execute(const ScriptCommand& c);
 
     zr::Stage& stage_;

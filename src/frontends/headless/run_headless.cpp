@@ -27,7 +27,8 @@ int runHeadless(const LaunchOptions& options) {
         return 2;
     }
 
-    const auto profile = zp::DeviceProfile::byName(options.device).value_or(zp::DeviceProfile::defaultProfile());
+    const auto profile =
+        zp::DeviceProfile::byName(options.device).value_or(zp::DeviceProfile::defaultProfile());
     zr::VirtualClock clock;
     auto stage = zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), clock);
     std::string error;
@@ -40,7 +41,9 @@ int runHeadless(const LaunchOptions& options) {
 
     HeadlessHooks hooks;
     hooks.sceneName = [&app] { return app->sceneName(); };
-    hooks.setting = [&app](const std::string& g, const std::string& k) { return app->setting(g, k); };
+    hooks.setting = [&app](const std::string& g, const std::string& k) {
+        return app->setting(g, k);
+    };
     hooks.shot = frameShotFunction();
     HeadlessDriver driver(*stage, clock, std::move(hooks), options.out);
     const auto result = driver.run(script);

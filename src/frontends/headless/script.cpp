@@ -7,8 +7,10 @@ namespace zf {
 namespace {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -107,7 +109,8 @@ ParsedScript parseScript(std::string_view text) {
         // "#ff00aa" in an expected text) does not.
         for (std::size_t i = 1; i < line.size(); ++i) {
             const bool spaceBefore = line[i - 1] == ' ' || line[i - 1] == '\t';
-            const bool spaceAfter = i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t';
+            const bool spaceAfter =
+                i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t';
             if (line[i] == '#' && spaceBefore && spaceAfter) {
                 line = line.substr(0, i);
                 break;

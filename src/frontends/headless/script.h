@@ -26,12 +26,12 @@ struct ScriptCommand {
         ExpectSetting,
     };
     Kind kind;
-    int line = 0;              // 1-based line in the script
-    std::string source;        // the line as written, for messages
+    int line = 0;        // 1-based line in the script
+    std::string source;  // the line as written, for messages
     std::vector<double> numbers;
-    std::string path;          // object path, file, scene name, group
-    std::string text;          // the rest of the line (log text, expected text, key)
-    std::string value;         // expect-setting's value
+    std::string path;   // object path, file, scene name, group
+    std::string text;   // the rest of the line (log text, expected text, key)
+    std::string value;  // expect-setting's value
 };
 
 struct ParsedScript {
