@@ -8,11 +8,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from zart import Library
 import doll0
+import doll1
+import templates
 
 
 def library():
     lib = Library()
     doll0.build(lib)
+    doll1.build(lib)
+    templates.build(lib)
     return lib
 
 

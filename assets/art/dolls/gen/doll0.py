@@ -76,13 +76,15 @@ def build(lib):
 
     lash_clip, _, _ = item_clip("doll0_eyelashes", face.lash_items(), empty_first=True, doc="lashes on the open lid line")
     add(lash_clip, FF)
-    lash_base = (T.card(-30, -30, 56, 44) + fillp(G.poly_d(G.opening(1.0, 60)), "#fff") +
-                 circle(face.IRIS_C[0], face.IRIS_C[1], face.IRIS_R, fill="#8a5a3c", stroke=None).replace("/>", ' opacity="0.9"/>') +
-                 circle(face.IRIS_C[0], face.IRIS_C[1], 6, fill="#2e2035", stroke=None))
-    # keep the iris of the lash card inside the eye: draw the white over the iris' outside
-    lash_base = (T.card(-30, -30, 56, 44) + fillp(G.poly_d(G.opening(1.0, 60)), "#fff") + face.lid_line(1.0))
+    # a brown-eyed eye on a skin card, for the lashes to sit on
+    opening = G.opening(1.0, 60)
+    iris = clip_convex(ellipse_pts(face.IRIS_C[0], face.IRIS_C[1], face.IRIS_R, face.IRIS_R, 32), opening)
+    pupil = clip_convex(ellipse_pts(face.IRIS_C[0], face.IRIS_C[1], 6, 6, 24), opening)
+    lash_box = (-38, -34, 64, 50)
+    lash_base = (T.card(*lash_box, fill=SKIN) + fillp(G.poly_d(opening), "#fff") + fillp(poly(iris), "#8a5a3c") +
+                 fillp(poly(pupil), "#2e2035") + circle(-5, -9, 2.6, fill="#fff", stroke=None) + face.lid_line(1.0))
     tb_l = add(Symbol("doll0_eyelashes_tbase", drawing=lash_base), FF)
-    tm_l = add(Symbol("doll0_eyelashes_tmask", drawing=T.mask_rect(-30, -30, 56, 44)), FF)
+    tm_l = add(Symbol("doll0_eyelashes_tmask", drawing=T.mask_rect(*lash_box)), FF)
     add(Symbol("doll0_lashes_cnt", kind="clip", layers=[
         Layer("thumb", [KF(1, [Use(tb_l.name, name="eyelashes_thumb_base", hidden=True)], actions="stopAll")]),
         Layer("lashes", [KF(1, [Use(lash_clip.name, name="eyelashes")])]),

@@ -193,7 +193,7 @@ def turtle():
     plates = "".join(path(poly([(x - 9, y), (x - 5, y - 8), (x + 5, y - 8), (x + 9, y), (x + 5, y + 8), (x - 5, y + 8)]), fill=PSH, sw=1.3)
                      for x, y in [(0, 126), (-24, 134), (24, 134), (-12, 110), (12, 110)])
     face = eyes(0, 92, 4.6, 9) + line("M-5,104 C-2,107 2,107 5,104", sw=1.4) + cheeks(102, 13, 3.4)
-    return shadow() + legs + head + shell + plates + rim, face
+    return shadow() + legs + shell + plates + rim + head, face
 
 
 def owl():

@@ -52,7 +52,7 @@ def item_template(lib, file, category, accent):
     cnt = lib.add(Symbol(f"{category}_item_mask_cnt", layers=[Layer("mask", [KF(1, [Use(mask.name, name="item_mask")],
                                                                                   actions="stop")])], kind="clip"), file)
     rim = (circle(0, 0, R + 9, fill=accent, stroke=OUT, sw=2.5) + circle(0, 0, R + 4.5, fill="#ffffff", stroke=None) +
-           circle(0, 0, R + 1.2, fill=OUT, stroke=None))
+           circle(0, 0, R + 0.6, fill="#ffffff", stroke=OUT, sw=2.2))
     gloss = (fillp(f"M{f(-R * 0.8)},{f(-R * 0.2)} C{f(-R * 0.75)},{f(-R * 0.75)} {f(-R * 0.2)},{f(-R * 0.85)} {f(R * 0.15)},{f(-R * 0.82)} "
                    f"C{f(-R * 0.3)},{f(-R * 0.65)} {f(-R * 0.62)},{f(-R * 0.45)} {f(-R * 0.8)},{f(-R * 0.2)} Z", "#fff", 0.55) +
              circle(R * 0.55, R * 0.5, 3, fill="#fff", stroke=None, opacity=0.5))
