@@ -151,9 +151,33 @@ struct Texels {
     }
 };
 
-inline void put(std::uint32_t* d, std::uint32_t s, const PixelColor& color) {
-    if (color.kind() != PixelColor::Kind::Identity) s = color.apply(s);
-    *d = over(s, *d);
+// How a sampled pixel lands on the destination; chosen once per draw so that the pixel loops
+// carry no per-pixel decisions about the colour.
+struct PutPlain {
+    static constexpr bool kPairs = true;
+    std::uint32_t pairAlpha() const { return 255; }
+    void operator()(std::uint32_t* d, std::uint32_t s) const { *d = over(s, *d); }
+};
+struct PutAlpha {
+    static constexpr bool kPairs = true;
+    std::uint32_t alpha;
+    std::uint32_t pairAlpha() const { return alpha; }
+    void operator()(std::uint32_t* d, std::uint32_t s) const { *d = over(mulPixel(s, alpha), *d); }
+};
+struct PutColor {
+    static constexpr bool kPairs = false;
+    std::uint32_t pairAlpha() const { return 255; }
+    const PixelColor* color;
+    void operator()(std::uint32_t* d, std::uint32_t s) const { *d = over(color->apply(s), *d); }
+};
+
+template <class Fn>
+void withPut(const PixelColor& color, Fn&& fn) {
+    switch (color.kind()) {
+        case PixelColor::Kind::Identity: return fn(PutPlain{});
+        case PixelColor::Kind::Alpha: return fn(PutAlpha{color.alphaScale()});
+        default: return fn(PutColor{&color});
+    }
 }
 
 // Source pixels reached by a device row, found analytically from where the row's pixel centres
@@ -182,17 +206,15 @@ bool rowSpan(const Matrix& inv, int y, int clipX0, int clipX1, double uLo, doubl
     return spanX1 > spanX0;
 }
 
+template <class Put>
 void drawTranslated(const Surface& dst, const IntRect& area, const Image& im, int dx, int dy,
-                    const PixelColor& color) {
+                    Put put) {
     for (int y = area.y; y < area.y + area.height; ++y) {
         const std::uint32_t* s = im.pixels + static_cast<std::ptrdiff_t>(y - dy) * im.stride +
                                  (area.x - dx);
         std::uint32_t* d = dst.at(area.x, y);
-        if (color.kind() == PixelColor::Kind::Identity) {
-            for (int i = 0; i < area.width; ++i) d[i] = over(s[i], d[i]);
-        } else {
-            for (int i = 0; i < area.width; ++i) put(d + i, s[i], color);
-        }
+        for (int i = 0; i < area.width; ++i)
+            if (s[i]) put(d + i, s[i]);
     }
 }
 
@@ -204,8 +226,9 @@ struct Column {
     std::uint32_t w; // weight of the right texel, 0..255
 };
 
+template <class Put>
 void drawAxisAligned(const Surface& dst, const IntRect& area, const Image& im, const Matrix& inv,
-                     const PixelColor& color, Filter filter) {
+                     Put put, Filter filter) {
     const Texels tx(im);
     static thread_local std::vector<Column> cols;
     cols.resize(static_cast<std::size_t>(area.width));
@@ -227,7 +250,7 @@ void drawAxisAligned(const Surface& dst, const IntRect& area, const Image& im, c
             if (ty < tx.y0 || ty >= tx.y1) continue;
             for (int i = 0; i < area.width; ++i) {
                 const std::uint32_t s = tx.at(cols[i].x, ty);
-                if (s) put(d + i, s, color);
+                if (s) put(d + i, s);
             }
             continue;
         }
@@ -243,11 +266,22 @@ void drawAxisAligned(const Surface& dst, const IntRect& area, const Image& im, c
         for (int i = 0; i < area.width; ++i) {
             const int x = cols[i].x;
             std::uint32_t t00, t10, t01, t11;
+#ifdef ZR_HAVE_PAIR_FILTER
+            if constexpr (Put::kPairs) {
+                if (r0 && r1 && i + 1 < area.width && x >= tx.x0 && cols[i + 1].x + 1 < tx.x1 &&
+                    x + 1 < tx.x1 && cols[i + 1].x >= tx.x0) {
+                    const int x2 = cols[i + 1].x;
+                    bilerpOverPair(row0 + x, row1 + x, cols[i].w, wy, row0 + x2, row1 + x2,
+                                   cols[i + 1].w, wy, put.pairAlpha(), d + i);
+                    ++i;
+                    continue;
+                }
+            }
+#endif
             if (x >= tx.x0 && x + 1 < tx.x1 && r0 && r1) {
-                t00 = row0[x];
-                t10 = row0[x + 1];
-                t01 = row1[x];
-                t11 = row1[x + 1];
+                const std::uint32_t s = bilerpPairs(row0 + x, row1 + x, cols[i].w, wy);
+                if (s) put(d + i, s);
+                continue;
             } else {
                 t00 = tx.at(x, ty);
                 t10 = tx.at(x + 1, ty);
@@ -255,13 +289,36 @@ void drawAxisAligned(const Surface& dst, const IntRect& area, const Image& im, c
                 t11 = tx.at(x + 1, ty + 1);
             }
             const std::uint32_t s = bilerp(t00, t10, t01, t11, cols[i].w, wy);
-            if (s) put(d + i, s, color);
+            if (s) put(d + i, s);
         }
     }
 }
 
+// Steps k in [lo, hi) for which lowest <= start + k * step < limit (integer arithmetic, so the
+// answer agrees exactly with the stepping loop that uses it).
+void narrowSteps(std::int64_t start, std::int64_t step, std::int64_t lowest, std::int64_t limit,
+                 int& lo, int& hi) {
+    auto floorDiv = [](std::int64_t a, std::int64_t b) {  // b > 0
+        return a >= 0 ? a / b : -((-a + b - 1) / b);
+    };
+    auto ceilDiv = [&](std::int64_t a, std::int64_t b) { return -floorDiv(-a, b); };
+    std::int64_t l = lo, h = hi;
+    if (step == 0) {
+        if (start < lowest || start >= limit) h = l;
+    } else if (step > 0) {
+        l = std::max(l, ceilDiv(lowest - start, step));
+        h = std::min(h, ceilDiv(limit - start, step));
+    } else {
+        h = std::min(h, floorDiv(start - lowest, -step) + 1);
+        l = std::max(l, floorDiv(start - limit, -step) + 1);
+    }
+    lo = static_cast<int>(std::clamp<std::int64_t>(l, lo, hi));
+    hi = static_cast<int>(std::clamp<std::int64_t>(h, lo, hi));
+}
+
+template <class Put>
 void drawAffine(const Surface& dst, const IntRect& area, const Image& im, const Matrix& inv,
-                const PixelColor& color, Filter filter) {
+                Put put, Filter filter) {
     const Texels tx(im);
     const bool bilinear = filter == Filter::Bilinear;
     const double slack = bilinear ? 0.5 : 0.0;
@@ -271,41 +328,66 @@ void drawAffine(const Surface& dst, const IntRect& area, const Image& im, const 
     for (int y = area.y; y < area.y + area.height; ++y) {
         int sx0, sx1;
         if (!rowSpan(inv, y, area.x, area.x + area.width, uLo, uHi, vLo, vHi, sx0, sx1)) continue;
-        const Point p0 = inv.apply(Point{sx0 + 0.5, y + 0.5});
-        std::int64_t u = std::llround(p0.x * 65536.0), v = std::llround(p0.y * 65536.0);
-        std::uint32_t* d = dst.at(sx0, y);
+        // Positions step from the row's start at x = 0, whatever part of the row is drawn, so
+        // that drawing a frame region by region gives exactly the same pixels.
+        const Point p0 = inv.apply(Point{0.5, y + 0.5});
+        std::int64_t u0 = std::llround(p0.x * 65536.0) + sx0 * du;
+        std::int64_t v0 = std::llround(p0.y * 65536.0) + sx0 * dv;
+        std::uint32_t* row = dst.at(sx0, y);
+        const int n = sx1 - sx0;
         if (!bilinear) {
-            u -= 1;  // ties go to the lower texel
-            v -= 1;
-            for (int x = sx0; x < sx1; ++x, ++d, u += du, v += dv) {
+            u0 -= 1;  // ties go to the lower texel
+            v0 -= 1;
+            std::int64_t u = u0, v = v0;
+            for (int k = 0; k < n; ++k, u += du, v += dv) {
                 const std::uint32_t s = tx.at(static_cast<int>(u >> 16), static_cast<int>(v >> 16));
-                if (s) put(d, s, color);
+                if (s) put(row + k, s);
             }
             continue;
         }
-        u -= 32768;
-        v -= 32768;
-        for (int x = sx0; x < sx1; ++x, ++d, u += du, v += dv) {
+        u0 -= 32768;
+        v0 -= 32768;
+        // Where all four texels lie inside the picture no checks are needed.
+        int lo = 0, hi = n;
+        narrowSteps(u0, du, std::int64_t(tx.x0) << 16, std::int64_t(tx.x1 - 1) << 16, lo, hi);
+        narrowSteps(v0, dv, std::int64_t(tx.y0) << 16, std::int64_t(tx.y1 - 1) << 16, lo, hi);
+        auto edgePixel = [&](int k) {
+            const std::int64_t u = u0 + k * du, v = v0 + k * dv;
             const int ix = static_cast<int>(u >> 16), iy = static_cast<int>(v >> 16);
-            const std::uint32_t wx = static_cast<std::uint32_t>((u >> 8) & 255);
-            const std::uint32_t wy = static_cast<std::uint32_t>((v >> 8) & 255);
-            std::uint32_t t00, t10, t01, t11;
-            if (ix >= tx.x0 && iy >= tx.y0 && ix + 1 < tx.x1 && iy + 1 < tx.y1) {
-                const std::uint32_t* r = im.pixels + static_cast<std::ptrdiff_t>(iy) * im.stride + ix;
-                t00 = r[0];
-                t10 = r[1];
-                t01 = r[im.stride];
-                t11 = r[im.stride + 1];
-            } else {
-                if (ix + 1 < tx.x0 || iy + 1 < tx.y0 || ix >= tx.x1 || iy >= tx.y1) continue;
-                t00 = tx.at(ix, iy);
-                t10 = tx.at(ix + 1, iy);
-                t01 = tx.at(ix, iy + 1);
-                t11 = tx.at(ix + 1, iy + 1);
+            if (ix + 1 < tx.x0 || iy + 1 < tx.y0 || ix >= tx.x1 || iy >= tx.y1) return;
+            const std::uint32_t s =
+                bilerp(tx.at(ix, iy), tx.at(ix + 1, iy), tx.at(ix, iy + 1), tx.at(ix + 1, iy + 1),
+                       static_cast<std::uint32_t>((u >> 8) & 255),
+                       static_cast<std::uint32_t>((v >> 8) & 255));
+            if (s) put(row + k, s);
+        };
+        auto texel = [&](std::int64_t u, std::int64_t v) {
+            return im.pixels + static_cast<std::ptrdiff_t>(v >> 16) * im.stride + (u >> 16);
+        };
+        for (int k = 0; k < lo; ++k) edgePixel(k);
+        int k = lo;
+        std::int64_t u = u0 + k * du, v = v0 + k * dv;
+#ifdef ZR_HAVE_PAIR_FILTER
+        if constexpr (Put::kPairs) {
+            for (; k + 1 < hi; k += 2, u += 2 * du, v += 2 * dv) {
+                const std::int64_t u2 = u + du, v2 = v + dv;
+                const std::uint32_t* a = texel(u, v);
+                const std::uint32_t* b = texel(u2, v2);
+                bilerpOverPair(a, a + im.stride, static_cast<std::uint32_t>((u >> 8) & 255),
+                               static_cast<std::uint32_t>((v >> 8) & 255), b, b + im.stride,
+                               static_cast<std::uint32_t>((u2 >> 8) & 255),
+                               static_cast<std::uint32_t>((v2 >> 8) & 255), put.pairAlpha(),
+                               row + k);
             }
-            const std::uint32_t s = bilerp(t00, t10, t01, t11, wx, wy);
-            if (s) put(d, s, color);
         }
+#endif
+        for (; k < hi; ++k, u += du, v += dv) {
+            const std::uint32_t* a = texel(u, v);
+            const std::uint32_t s = bilerpPairs(a, a + im.stride, static_cast<std::uint32_t>((u >> 8) & 255),
+                                                static_cast<std::uint32_t>((v >> 8) & 255));
+            if (s) put(row + k, s);
+        }
+        for (k = std::max(hi, lo); k < n; ++k) edgePixel(k);
     }
 }
 
@@ -335,7 +417,8 @@ void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
         const IntRect placed{im.region.x + int(dx), im.region.y + int(dy), im.region.width,
                              im.region.height};
         const IntRect a = intersect(area, placed);
-        if (!a.isEmpty()) drawTranslated(dst, a, im, int(dx), int(dy), color);
+        if (!a.isEmpty())
+            withPut(color, [&](auto put) { drawTranslated(dst, a, im, int(dx), int(dy), put); });
         return;
     }
     if (m.b == 0 && m.c == 0) {
@@ -345,10 +428,10 @@ void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
             area = intersect(area, roundOut(placed, 0));
             if (area.isEmpty()) return;
         }
-        drawAxisAligned(dst, area, im, inv, color, filter);
+        withPut(color, [&](auto put) { drawAxisAligned(dst, area, im, inv, put, filter); });
         return;
     }
-    drawAffine(dst, area, im, inv, color, filter);
+    withPut(color, [&](auto put) { drawAffine(dst, area, im, inv, put, filter); });
 }
 
 std::uint32_t alphaAt(const Image& im, Point p) {

@@ -46,6 +46,7 @@ public:
     explicit PixelColor(const ColorTransform& ct);
     Kind kind() const { return kind_; }
     bool invisible() const { return invisible_; }
+    std::uint32_t alphaScale() const { return alpha_; }  // Alpha and Tint kinds
     std::uint32_t apply(std::uint32_t premultiplied) const;
     // The colour of a solid fill (plain ARGB) after the transform, premultiplied.
     std::uint32_t applyToColor(Color c) const;

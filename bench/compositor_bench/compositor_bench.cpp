@@ -1,0 +1,248 @@
+// Renders a reference dressing-screen scene at 1080 x 1920 with the compositor and with the
+// Cairo peer in the same run and prints the medians and their ratios. Per frame the particles
+// move, turn and fade and one wheel turns; everything else stands still. A second run of the
+// same scene with nothing moving gives the cost of a still screen.
+//
+//   compositor_bench [--frames N] [--png FILE] [--still-particles] [--still-wheel]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "render/cairo_peer.h"
+#include "runtime/bitmap.h"
+#include "runtime/container.h"
+#include "runtime/log.h"
+#include "runtime/render/compositor.h"
+#include "runtime/render/png.h"
+#include "runtime/shape.h"
+#include "runtime/stage.h"
+#include "runtime/text_field.h"
+
+namespace {
+
+using namespace zr;
+using WallClock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+std::shared_ptr<PixelBuffer> gradientPicture(int w, int h, std::uint32_t seed, bool soft) {
+    auto px = PixelBuffer::create(w, h, true);
+    std::uint32_t* d = px->data();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double fx = double(x) / w, fy = double(y) / h;
+            std::uint32_t a = 255;
+            if (soft) {
+                const double r = std::hypot(fx - 0.5, fy - 0.5) * 2;
+                a = std::uint32_t(std::clamp(1.4 - 1.4 * r, 0.0, 1.0) * 255);
+            }
+            const std::uint32_t r = std::uint32_t(128 + 127 * std::sin(fx * 6 + seed));
+            const std::uint32_t g = std::uint32_t(128 + 127 * std::sin(fy * 5 + seed * 2));
+            const std::uint32_t b = std::uint32_t(128 + 127 * std::cos((fx + fy) * 4 + seed));
+            d[y * w + x] = PixelBuffer::premultiply((a << 24) | (r << 16) | (g << 8) | b);
+        }
+    px->touch();
+    return px;
+}
+
+std::shared_ptr<Bitmap> bitmap(std::shared_ptr<PixelBuffer> px, double x, double y,
+                               double scale = 1, double rotation = 0) {
+    auto b = Bitmap::create(std::move(px));
+    b->setPosition(x, y);
+    b->setScale(scale);
+    b->setRotation(rotation);
+    return b;
+}
+
+struct Particle {
+    std::shared_ptr<Bitmap> b;
+    double vx, vy, spin, fade;
+};
+
+// The reference scene: what the busiest dressing screen shows.
+struct Scene {
+    VirtualClock clock;
+    std::shared_ptr<Stage> stage = Stage::create(kWidth, kHeight, clock);
+    std::shared_ptr<Container> turningWheel;
+    std::vector<Particle> particles;
+    std::mt19937 rng{42};
+
+    double uniform(double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    }
+
+    Scene() {
+        // Background scaled to cover the screen, proportions kept, centred.
+        auto bgPixels = gradientPicture(640, 960, 1, false);
+        const double cover = std::max(double(kWidth) / 640, double(kHeight) / 960);
+        stage->addChild(bitmap(bgPixels, (kWidth - 640 * cover) / 2, (kHeight - 960 * cover) / 2, cover));
+
+        // The doll: 40 overlapping parts, some of them turned a little.
+        auto doll = Container::create();
+        for (int i = 0; i < 40; ++i) {
+            const int w = 80 + int(uniform(0, 260)), h = 80 + int(uniform(0, 300));
+            auto part = bitmap(gradientPicture(w, h, 10 + i, i % 3 == 0), uniform(0, 560 - w * 0.5),
+                               uniform(0, 1150 - h * 0.5), 1, i % 4 == 0 ? uniform(-12, 12) : 0);
+            doll->addChild(part);
+        }
+        doll->setPosition(260, 300);
+        stage->addChild(doll);
+
+        // Two wheels of slots, turned; the second one turns every frame.
+        for (int w = 0; w < 2; ++w) {
+            auto wheel = Container::create();
+            wheel->addChild(bitmap(gradientPicture(360, 360, 50 + w, true), -180, -180));
+            for (int k = 0; k < 8; ++k) {
+                const double ang = k * 45 * 3.14159265 / 180;
+                wheel->addChild(bitmap(gradientPicture(70, 70, 60 + k, false),
+                                       std::cos(ang) * 120 - 35, std::sin(ang) * 120 - 35, 1, k * 45));
+            }
+            wheel->setPosition(w == 0 ? 200 : 880, 1450);
+            wheel->setRotation(17 + w * 30);
+            stage->addChild(wheel);
+            if (w == 1) turningWheel = wheel;
+        }
+
+        // A strip of 12 thumbnails along the bottom.
+        auto strip = Container::create();
+        for (int i = 0; i < 12; ++i)
+            strip->addChild(bitmap(gradientPicture(150, 150, 80 + i, false), i * 170.0, 0, 0.55));
+        strip->setPosition(20, 1750);
+        stage->addChild(strip);
+
+        // 300 sparkles around the doll, turning and fading as they drift.
+        auto sparkle = gradientPicture(32, 32, 99, true);
+        auto sparkles = Container::create();
+        for (int i = 0; i < 300; ++i) {
+            Particle p{bitmap(sparkle, uniform(250, 830), uniform(350, 1400), uniform(0.6, 1.4),
+                              uniform(-180, 180)),
+                       uniform(-2, 2), uniform(-3, 1), uniform(-8, 8), uniform(0.005, 0.03)};
+            p.b->setAlpha(uniform(0.3, 1));
+            sparkles->addChild(p.b);
+            particles.push_back(p);
+        }
+        stage->addChild(sparkles);
+
+        // Ten labels: the screen's buttons and captions.
+        for (int i = 0; i < 10; ++i) {
+            auto t = TextField::create();
+            TextFormat f;
+            f.size = 34;
+            f.color = Color{60, 20, 90, 255};
+            f.align = TextAlign::Center;
+            t->setFormat(f);
+            t->setEmbedFonts(true);
+            t->setBox(320, 50);
+            t->setText(i % 2 ? "Dress me up!" : "Next step");
+            t->setPosition(i < 5 ? 30 : 730, 60 + (i % 5) * 60);
+            stage->addChild(t);
+        }
+    }
+    ~Scene() { stage->removeAllChildren(); }
+
+    bool moveParticles = true, turnWheel = true;
+
+    void step() {
+        for (Particle& p : particles) {
+            if (!moveParticles) break;
+            p.b->setPosition(p.b->x() + p.vx, p.b->y() + p.vy);
+            if (p.b->y() < 300) p.b->setY(1400);
+            if (p.b->x() < 200 || p.b->x() > 880) p.vx = -p.vx;
+            p.b->setRotation(p.b->rotation() + p.spin);
+            double a = p.b->alpha() - p.fade;
+            if (a <= 0.05) a = 1;
+            p.b->setAlpha(a);
+        }
+        if (turnWheel) turningWheel->setRotation(turningWheel->rotation() + 1.5);
+    }
+};
+
+double ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 60;
+    std::string png;
+    bool particles = true, wheel = true;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(5, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) png = argv[++i];
+        else if (!std::strcmp(argv[i], "--still-particles")) particles = false;
+        else if (!std::strcmp(argv[i], "--still-wheel")) wheel = false;
+    }
+    Log::setEcho(false);
+    installRenderer();
+    Scene scene;
+    scene.moveParticles = particles;
+    scene.turnWheel = wheel;
+    auto ours = PixelBuffer::create(kWidth, kHeight);
+    auto theirs = PixelBuffer::create(kWidth, kHeight);
+    Compositor compositor;
+    zt::CairoPeer cairo;
+
+    // Warm up: fonts, glyphs and the kept pictures of still content settle.
+    for (int i = 0; i < 8; ++i) {
+        scene.step();
+        compositor.renderStage(*scene.stage, *ours);
+    }
+    std::vector<double> oursMs, cairoMs, copyMs, stillMs;
+    std::int64_t dirty = 0;
+    for (int i = 0; i < frames; ++i) {
+        scene.step();
+        auto t0 = WallClock::now();
+        compositor.renderStage(*scene.stage, *ours);
+        oursMs.push_back(ms(WallClock::now() - t0));
+        dirty += compositor.stats().dirtyPixels;
+    }
+    for (int i = 0; i < std::max(5, frames / 3); ++i) {
+        scene.step();
+        auto t0 = WallClock::now();
+        cairo.renderStage(*scene.stage, *theirs);
+        cairoMs.push_back(ms(WallClock::now() - t0));
+    }
+    std::vector<std::uint32_t> copyTarget(std::size_t(kWidth) * kHeight);
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = WallClock::now();
+        std::memcpy(copyTarget.data(), ours->data(), copyTarget.size() * sizeof(std::uint32_t));
+        copyMs.push_back(ms(WallClock::now() - t0));
+        // Keep the copy from being optimised away.
+        if (copyTarget[std::size_t(i) % copyTarget.size()] == 0x12345678u) std::puts("");
+    }
+    // The same scene with nothing moving.
+    compositor.renderStage(*scene.stage, *ours);
+    compositor.renderStage(*scene.stage, *ours);
+    for (int i = 0; i < frames; ++i) {
+        auto t0 = WallClock::now();
+        compositor.renderStage(*scene.stage, *ours);
+        stillMs.push_back(ms(WallClock::now() - t0));
+    }
+
+    const double o = median(oursMs), c = median(cairoMs), m = median(copyMs), z = median(stillMs);
+    std::printf("scene: %dx%d, %d draw commands, %.0f%% of the frame redrawn per moving frame\n",
+                kWidth, kHeight, compositor.stats().commands,
+                100.0 * double(dirty) / frames / (double(kWidth) * kHeight));
+    std::printf("ours median = %.3f ms\n", o);
+    std::printf("cairo median = %.3f ms\n", c);
+    std::printf("cairo/ours = %.2f\n", o > 0 ? c / o : 0);
+    std::printf("ours/memcpy = %.2f\n", m > 0 ? o / m : 0);
+    std::printf("still median = %.3f ms\n", z);
+    if (!png.empty()) {
+        cairo.renderStage(*scene.stage, *theirs);
+        writePng(*ours, png);
+        const std::string peer = png.substr(0, png.rfind('.')) + "-cairo.png";
+        writePng(*theirs, peer);
+        std::printf("frames written to %s and %s\n", png.c_str(), peer.c_str());
+    }
+    return 0;
+}
