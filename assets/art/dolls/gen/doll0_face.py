@@ -234,6 +234,13 @@ def shadow_band(depth, n=36):
     return G.poly_d(top + bot)
 
 
+def lash_band(h, n=36):
+    """A band just above the lower lid line: on a closed eye it lies along the lashes."""
+    bot = [G.lower(-1 + 2 * i / n) for i in range(n + 1)]
+    top = [(x, y - h * max(0.0, 1 - (-1 + 2 * i / n) ** 2) ** 0.5) for i, (x, y) in enumerate(bot)]
+    return G.poly_d(list(reversed(top)) + bot)
+
+
 def glitter_dots(seed, n=11, col="#ffffff"):
     import random
     rnd = random.Random(seed)
@@ -249,12 +256,15 @@ def glitter_dots(seed, n=11, col="#ffffff"):
 
 def eyeshadow_items():
     cols = ["#ff7eb6", "#b58cff", "#7fe0c3", "#ffd166", "#8fd3ff", "#ff8a73"]
-    soft = fillp(shadow_region(), "#fff", 0.35) + fillp(shadow_band(3.2), "#fff", 0.4) + fillp(shadow_band(1.2), "#fff", 0.25)
-    duo = (fillp(shadow_region(), "#ffffff", 0.45) +
-           fillp(shadow_region(outer_ext=0.0, inner_cut=-0.2), "#8a8a9a", 0.55) + fillp(shadow_band(1.5), "#707080", 0.3))
-    glitter = fillp(shadow_region(), "#fff", 0.5) + fillp(shadow_band(2.5), "#fff", 0.35)
-    wing = fillp(shadow_region(outer_ext=0.5), "#fff", 0.45) + fillp(shadow_band(2.5), "#fff", 0.35)
-    halo = fillp(shadow_region(), "#c8c8d4", 0.55) + fillp(shadow_band(2.0), "#a0a0b0", 0.3)
+    def fade(op=1.0, col="#fff"):
+        """Denser towards the lash line, open or closed."""
+        return (fillp(shadow_region(), col, 0.3 * op) + fillp(shadow_band(2.8), col, 0.2 * op) +
+                fillp(lash_band(8), col, 0.22 * op) + fillp(lash_band(3.5), col, 0.2 * op))
+    soft = fade()
+    duo = fade(1.3) + fillp(shadow_region(inner_cut=-0.25), "#7a7a8c", 0.35) + fillp(lash_band(5), "#6a6a7c", 0.25)
+    glitter = fade(1.2)
+    wing = fade(1.1) + fillp(shadow_region(outer_ext=0.5), "#fff", 0.25)
+    halo = fade(1.2, "#c8c8d4")
     halo_o = ellipse(-1, -17.5, 6.5, 2.4, fill="#fff", stroke=None, opacity=0.75)
     stripes = ""
     for i, c in enumerate(["#ff7eb6", "#ffd166", "#7fe0c3", "#8fd3ff", "#b58cff"]):

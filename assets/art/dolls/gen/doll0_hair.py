@@ -125,15 +125,9 @@ def bob():
     sh = fillp(spline([(74, 152, "c"), (80, 112), (80, 66), (72, 40), (70, 80), (68, 120), (62, 158, "c")]), HSH) + \
         fillp(spline([(-72, 150, "c"), (-78, 112), (-78, 80), (-70, 110), (-64, 150, "c")]), HSH, 0.7)
     front = path(shell, fill="#fff") + sh
-    # blunt fringe made of soft rounded clumps
-    fringe_edge = [(-60, 66), (-52, 60), (-46, 66), (-36, 58), (-28, 64), (-18, 57), (-9, 63), (0, 56), (9, 63), (18, 57), (28, 64),
-                   (36, 58), (46, 66), (52, 60), (60, 66)]
-    fringe = spline([(-62, 72, "c"), (-64, 40), (-50, 16), (0, 6), (50, 16), (64, 40), (62, 72, "c")] +
-                    [(x, y, "c") if k % 2 == 0 else (x, y) for k, (x, y) in enumerate(reversed(fringe_edge))][1:-1])
-    front += path(fringe, fill="#fff")
-    front += fillp(spline([(-58, 62), (-40, 52), (0, 48), (40, 52), (58, 62), (40, 56), (0, 53), (-40, 56)]), HSH, 0.8)
-    for x in (-36, -18, 0, 18, 36):
-        front += strand(f"M{x * 0.6},{14} C{x * 0.8},{30} {x},{44} {x},{56}")
+    # a full fringe: a row of soft locks ending just above the brows
+    for x in (-50, -34, -17, 0, 17, 34, 50):
+        front += lock((x * 0.7, 6), (x * 1.06, 62 - abs(x) * 0.05), 26, x * 0.08)
     front += strand("M66,60 C72,96 72,130 66,156") + strand("M-66,60 C-72,96 -72,130 -66,156")
     shine = shine_arc(0, 56, 60, 46, 205, 335, 6, 0.5)
     back = path(spline([(0, -4), (50, 4), (82, 50), (86, 110), (80, 170), (60, 186), (0, 180, "c"), (-60, 186), (-80, 170),

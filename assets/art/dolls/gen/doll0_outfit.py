@@ -187,13 +187,13 @@ def pleated():
 
 def tutu():
     out = ""
-    for k, (hy, hx, n) in enumerate([(372, 70, 9), (352, 62, 8), (330, 54, 7)]):
+    for k, (hy, hx, n) in enumerate([(378, 78, 10), (354, 66, 8), (328, 54, 6)]):
         top = 286 + k * 2
         pts = [(0, top), (31, top - 1, "c"), (hx * 0.8, (top + hy) / 2)]
         scal = []
         for i in range(n + 1):
             x = hx - 2 * hx * i / n
-            scal.append((x, hy + (4 if i % 2 else -1)))
+            scal.append((x, hy + (6 if i % 2 else -2)))
         d = spline([(-31, top - 1, "c"), (0, top), (31, top - 1, "c"), (hx * 0.85, (top + hy) / 2)] +
                    [(x, y, "c") if i % 2 == 0 else (x, y) for i, (x, y) in enumerate(scal)] + [(-hx * 0.85, (top + hy) / 2)])
         g = Garment(d, sw=2.0)
