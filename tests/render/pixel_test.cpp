@@ -157,6 +157,28 @@ TEST(PixelTest, SpritesHitOnlyWhereTheirPixelsAreOpaque) {
     EXPECT_EQ(f.stage->hitTarget({4, 10}), f.stage.get());
 }
 
+TEST(PixelTest, DrawnSpritesStampTheirPagesWithAGrowingTick) {
+    Frame f;
+    auto page = std::make_shared<ImageSource>(PixelBuffer::create(8, 8, true, 0xffffffffu));
+    auto unused = std::make_shared<ImageSource>(PixelBuffer::create(8, 8, true, 0xffffffffu));
+    auto s = Shape::create();
+    s->editGraphics().drawSprite(page, {0, 0, 8, 8}, {0, 0, 8, 8});
+    f.stage->addChild(s);
+    renderStage(*f.stage, *f.out);
+    const std::uint64_t first = page->lastUse();
+    EXPECT_GT(first, 0u);
+    // A passing draw into another picture still moves the tick forwards, never back.
+    auto other = PixelBuffer::create(8, 8);
+    draw(*other, *s);
+    EXPECT_GT(page->lastUse(), first);
+    const std::uint64_t second = page->lastUse();
+    // A still frame redraws nothing, yet the page on screen counts as used.
+    renderStage(*f.stage, *f.out);
+    EXPECT_EQ(f.stage->attachment<Compositor>().stats().dirtyPixels, 0);
+    EXPECT_GT(page->lastUse(), second);
+    EXPECT_EQ(unused->lastUse(), 0u);
+}
+
 TEST(PixelTest, DisposedBufferRefusesDrawingWithALogLine) {
     Frame f;
     auto shape = Shape::create();

@@ -40,6 +40,14 @@ struct CommandKeyHash {
     }
 };
 
+// One clock for every compositor of the process: pictures drawn by any of them (the stage's,
+// or a passing draw() into a pixel buffer) are stamped with a value that only grows, so the art
+// loader can tell which atlas pages have gone unused for a while.
+std::uint64_t nextRenderTick() {
+    static std::uint64_t tick = 0;
+    return ++tick;
+}
+
 bool isInteger(double v, int& out) {
     const double r = std::round(v);
     if (std::abs(v - r) > 1e-6 || std::abs(r) > 1e8) return false;
@@ -85,9 +93,11 @@ struct Compositor::State {
         bool built = false;
         std::uint64_t key = 0;
         double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-        std::uint64_t lastUsed = 0;
+        std::uint64_t lastUsed = 0;   // render tick of the last frame that drew it
+        std::uint64_t lastFrame = 0;  // that frame's number for this compositor
     };
     std::unordered_map<const DisplayObject*, GroupCache> groups;
+    std::uint64_t frameNumber = 0;
 
     std::vector<std::unique_ptr<raster::OwnedSurface>> pool;
     std::size_t poolDepth = 0;
@@ -272,6 +282,7 @@ private:
                 ++stats_.cacheBuilds;
             }
             gc.lastUsed = counter_;
+            gc.lastFrame = st_.frameNumber;
         }
         int dx = 0, dy = 0;
         isInteger(m.tx - gc.tx, dx);
@@ -332,9 +343,10 @@ void Compositor::invalidate() {
 void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     if (!target.usable("renderStage")) return;
     State& st = *state_;
-    ++counter_;
+    counter_ = nextRenderTick();
     stats_ = RenderStats{};
-    stats_.frame = counter_;
+    stats_.frame = ++frames_;
+    st.frameNumber = frames_;
     const IntRect frame = target.rect();
     const RenderQuality quality = stage.quality();
 
@@ -342,7 +354,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     DrawListOptions opt;
     opt.skipRootAppearance = true;
     buildDrawList(stage, Matrix{}, st.list, opt);
-    render::PrepareContext ctx{quality, &st.layouts};
+    render::PrepareContext ctx{quality, &st.layouts, counter_};
     render::prepare(st.list, ctx, st.prepared);
     const PreparedList& p = st.prepared;
     const int n = p.size();
@@ -449,7 +461,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
         closeRun(n);
     }
     std::erase_if(st.bands, [&](const auto& kv) { return kv.second.lastSeen != seen; });
-    std::erase_if(st.groups, [&](const auto& kv) { return kv.second.lastUsed + 2 < counter_; });
+    std::erase_if(st.groups,
+                  [&](const auto& kv) { return kv.second.lastFrame + 2 < st.frameNumber; });
 
     if (full || st.dirty.coverage() > kFullRedrawShare) {
         st.dirty.addAll();
@@ -478,13 +491,13 @@ void Compositor::draw(PixelBuffer& target, const DisplayObject& source, const Ma
                       RenderQuality quality) {
     if (!target.usable("draw")) return;
     State& st = *state_;
-    ++counter_;
+    counter_ = nextRenderTick();
     DrawList list;
     DrawListOptions opt;
     opt.skipRootTransform = true;
     opt.skipRootAppearance = true;
     buildDrawList(source, matrix, list, opt);
-    render::PrepareContext ctx{quality, &st.layouts};
+    render::PrepareContext ctx{quality, &st.layouts, counter_};
     PreparedList p;
     render::prepare(list, ctx, p);
     Executor ex(st, stats_, quality, counter_, false, target.rect());

@@ -50,8 +50,9 @@ public:
     void invalidate();
 
     const RenderStats& stats() const { return stats_; }
-    // Counts frames and draws; sprites' ImageSources are stamped with it (setLastUse) so the
-    // art loader can release pages that have not been drawn for a while.
+    // The process-wide render tick of this compositor's latest frame or draw; the
+    // ImageSources of the sprites it drew are stamped with it (setLastUse), so the art loader
+    // can release pages that have not been drawn for a while.
     std::uint64_t renderCounter() const { return counter_; }
 
     struct State;
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<State> state_;
     RenderStats stats_;
     std::uint64_t counter_ = 0;
+    std::uint64_t frames_ = 0;
 };
 
 // Draws the stage with the compositor kept with that stage (created on first use).

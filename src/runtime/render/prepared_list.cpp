@@ -90,6 +90,7 @@ std::uint64_t commandSignature(const PreparedList& p, int i, double ox, double o
             h.add(cmd.object->changeStamp());
             for (const auto& sc : static_cast<const Shape*>(cmd.object)->graphics().commands()) {
                 if (const auto* s = std::get_if<DrawSprite>(&sc)) {
+                    if (s->image && ctx.tick) s->image->setLastUse(ctx.tick);
                     if (s->image && s->image->loaded()) {
                         const auto& px = s->image->pixels();
                         h.addPtr(px.get());

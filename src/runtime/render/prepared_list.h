@@ -47,6 +47,9 @@ struct PreparedList {
 struct PrepareContext {
     RenderQuality quality = RenderQuality::High;
     LayoutCache* layouts = nullptr;
+    // Render tick stamped on the ImageSource of every sprite in the list, drawn or not this
+    // frame: a page shown on a still screen is in use (0: no stamping).
+    std::uint64_t tick = 0;
 };
 
 void prepare(const DrawList& list, const PrepareContext& ctx, PreparedList& out);
