@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZR_PORTABLE_PIXELS)
 #include <emmintrin.h>
 #endif
 
@@ -62,7 +62,7 @@ inline std::uint32_t bilerp(std::uint32_t t00, std::uint32_t t10, std::uint32_t 
     return compact((left * (256 - wx) + right * wx + kRound) >> 8);
 }
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ZR_PORTABLE_PIXELS)
 // The same blend as bilerp() for texels that are all inside the picture: the pair at
 // row0[0..1] over the pair at row1[0..1], two texels' channels per register.
 inline std::uint32_t bilerpPairs(const std::uint32_t* row0, const std::uint32_t* row1,
