@@ -234,6 +234,13 @@ def shadow_band(depth, n=36):
     return G.poly_d(top + bot)
 
 
+def crease_band(n=36):
+    """Between the crease and the open lid line: what shows while the eye is open."""
+    top = [G.crease(-1 + 2 * i / n) for i in range(n + 1)]
+    bot = [G.upper(-1 + 2 * i / n) for i in range(n, -1, -1)]
+    return G.poly_d(top + bot)
+
+
 def lash_band(h, n=36):
     """A band just above the lower lid line: on a closed eye it lies along the lashes."""
     bot = [G.lower(-1 + 2 * i / n) for i in range(n + 1)]
@@ -258,7 +265,7 @@ def eyeshadow_items():
     cols = ["#ff7eb6", "#b58cff", "#7fe0c3", "#ffd166", "#8fd3ff", "#ff8a73"]
     def fade(op=1.0, col="#fff"):
         """Denser towards the lash line, open or closed."""
-        return (fillp(shadow_region(), col, 0.3 * op) + fillp(shadow_band(2.8), col, 0.2 * op) +
+        return (fillp(shadow_region(), col, 0.3 * op) + fillp(shadow_band(2.8), col, 0.2 * op) + fillp(crease_band(), col, 0.3 * op) +
                 fillp(lash_band(8), col, 0.22 * op) + fillp(lash_band(3.5), col, 0.2 * op))
     soft = fade()
     duo = fade(1.3) + fillp(shadow_region(inner_cut=-0.25), "#7a7a8c", 0.35) + fillp(lash_band(5), "#6a6a7c", 0.25)

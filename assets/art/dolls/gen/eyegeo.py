@@ -13,7 +13,7 @@ OUTER = (-19.5, -0.5)
 INNER = (17.5, 2.5)
 A = 17.0  # lid height above the corner line at the peak of the profile
 B = 11.0  # lower lid depth below the corner line
-CREASE = 4.0  # eyeshadow reaches this far above the open lid
+CREASE = 6.0  # eyeshadow reaches this far above the open lid
 
 # Ratio of the lid height to the open height, frame by frame (1 = open, negative = closed).
 FRAME_K = [1.0, 0.84, 0.64, 0.42, 0.2, -0.06, -0.26, -0.44, None, None, None]
