@@ -116,8 +116,8 @@ def build(lib):
     # ---------------------------------------------------------------- eyebrows
     brows, _, _ = item_clip("doll0_eyebrows", face.brow_items(), doc="the brow on the viewer's left, origin at its middle")
     add(brows, FF)
-    tb_b = add(Symbol("doll0_eyebrows_tbase", drawing=T.card(-22, -11, 44, 20, fill=SKIN)), FF)
-    tm_b = add(Symbol("doll0_eyebrows_tmask", drawing=T.mask_rect(-22, -11, 44, 20)), FF)
+    tb_b = add(Symbol("doll0_eyebrows_tbase", drawing=T.card(-23, -16, 46, 30, fill=SKIN)), FF)
+    tm_b = add(Symbol("doll0_eyebrows_tmask", drawing=T.mask_rect(-23, -16, 46, 30)), FF)
     brow_frames = []
     for fr, (dy, rot) in enumerate([(0, 0), (-2.2, -1.5), (-3.8, -2.5), (-5.0, -3.2)], start=1):
         brow_frames.append(KF(fr, [Use(brows.name, name="eyebrows", id="brow",

@@ -286,7 +286,7 @@ def earring_clip(lib, file, origin):
 
 def pet_clip(lib, file, origin):
     items = pets.pet_items("doll0")
-    box = (-62, 34, 124, 136)
+    box = (-68, -30, 136, 200)
     thumb = T.thumb_pair(lib, file, "doll0_pet", T.card(*box), T.mask_rect(*box))
     clip, _, _ = item_clip("doll0_pet", items, empty_first=True, thumb=thumb,
                            doc="pets sitting beside her right foot; origin at the top middle of the pet, floor at y 165")

@@ -528,12 +528,12 @@ def build(lib):
                                doc="trousers; frame 1 is the everyday jeans")
     names["top_men"] = part(lib, "doll1_top", "top_men", top_items(), (-100, 170, 200, 190), base_uses=body_use,
                             doc="tops; frame 4 is the everyday tee")
-    names["eyes_men"] = part(lib, "doll1_eyes", "eyes_men", eyes_items(), (-62, 80, 124, 48), base_uses=head_use,
+    names["eyes_men"] = part(lib, "doll1_eyes", "eyes_men", eyes_items(), (-58, 78, 58, 46), base_uses=head_use,
                              below=[Layer("white", [KF(1, sclera())])], doc="both eyes")
     names["hair_men"] = part(lib, "doll1_hair", "hair_men", hair_items(), (-110, -40, 220, 220), base_uses=head_use, doc="hair")
-    names["glasses_men"] = part(lib, "doll1_glasses", "glasses_men", glasses_items(), (-74, 74, 148, 64), base_uses=head_use,
+    names["glasses_men"] = part(lib, "doll1_glasses", "glasses_men", glasses_items(), (-72, 62, 144, 86), base_uses=head_use,
                                 empty_first=True, doc="glasses; frame 1 is empty")
-    pet_box = (-62, 34, 124, 136)
+    pet_box = (-68, -30, 136, 200)
     names["pet_men"] = part(lib, "doll1_pet", "pet_men", pets.pet_items("doll1"), pet_box, empty_first=True,
                             doc="pets beside his left foot; origin at the top middle of the pet, floor at y 165")
     layers = [
