@@ -7,6 +7,7 @@
 #include "render/image_compare.h"
 #include "render/scenes.h"
 #include "runtime/log.h"
+#include "runtime/render/compositor.h"
 #include "runtime/render/png.h"
 
 namespace zt {
@@ -66,6 +67,22 @@ TEST(PngTest, BadInputGivesNothingAndALogLine) {
     Log::clear();
     EXPECT_EQ(readPng("/nonexistent/zorvine.png"), nullptr);
     EXPECT_TRUE(Log::contains("PNG: cannot read /nonexistent/zorvine.png"));
+}
+
+TEST(PngTest, FrameShotsWriteWhatTheStageShows) {
+    Log::setEcho(false);
+    VirtualClock clock;
+    auto stage = Stage::create(64, 48, clock);
+    stage->addChild(bitmapAt(makePicture(40, 30), 10.5, 6, 1.2, 10));
+    const std::string path = imageOutputDir() + "/png-frame-shot.png";
+    ASSERT_EQ(writeFramePng(*stage, path), "");
+    auto shot = readPng(path);
+    ASSERT_TRUE(shot);
+    auto direct = PixelBuffer::create(64, 48);
+    Compositor().renderStage(*stage, *direct);
+    EXPECT_EQ(compareImages(*shot, *direct, 1).matchingShare, 1.0);
+    EXPECT_NE(writeFramePng(*stage, "/nonexistent/dir/shot.png"), "");
+    stage->removeAllChildren();
 }
 
 TEST(PngTest, DisposedBufferIsNotWritten) {

@@ -8,6 +8,7 @@
 #include "runtime/draw_list.h"
 #include "runtime/log.h"
 #include "runtime/render/dirty_region.h"
+#include "runtime/render/png.h"
 #include "runtime/render/prepared_list.h"
 #include "runtime/render/raster.h"
 #include "runtime/render/sprite_hit.h"
@@ -515,6 +516,26 @@ void Compositor::draw(PixelBuffer& target, const DisplayObject& source, const Ma
 
 void renderStage(Stage& stage, PixelBuffer& target) {
     stage.attachment<Compositor>().renderStage(stage, target);
+}
+
+namespace {
+// The frame a stage was last drawn into by writeFramePng, so that successive shots only
+// redraw what changed.
+struct StageFrame {
+    std::shared_ptr<PixelBuffer> pixels;
+};
+}  // namespace
+
+std::string writeFramePng(Stage& stage, const std::string& path) {
+    StageFrame& frame = stage.attachment<StageFrame>();
+    const int w = stage.stageWidth(), h = stage.stageHeight();
+    if (!frame.pixels || frame.pixels->width() != w || frame.pixels->height() != h)
+        frame.pixels = PixelBuffer::create(w, h);
+    if (!frame.pixels) return "the stage size " + std::to_string(w) + "x" + std::to_string(h) +
+                              " cannot be drawn";
+    renderStage(stage, *frame.pixels);
+    if (!writePng(*frame.pixels, path)) return "cannot write " + path;
+    return "";
 }
 
 void draw(PixelBuffer& target, const DisplayObject& source, const Matrix& matrix,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "runtime/display_object.h"
 #include "runtime/geometry.h"
@@ -66,6 +67,11 @@ private:
 
 // Draws the stage with the compositor kept with that stage (created on first use).
 void renderStage(Stage& stage, PixelBuffer& target);
+
+// Draws the stage (with its kept compositor, into a frame buffer kept with the stage and sized
+// to it) and writes the frame as a PNG file. Returns "" on success, else why it failed (a log
+// line is written too). What the headless driver's frame shots use.
+std::string writeFramePng(Stage& stage, const std::string& path);
 
 // Draws any display object into a pixel buffer (see Compositor::draw). Uses a compositor of
 // its own that keeps nothing between calls.
