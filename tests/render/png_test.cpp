@@ -1,6 +1,7 @@
 // PNG files: round trips, and damaged or oversized input refused with a log line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -83,6 +84,40 @@ TEST(PngTest, FrameShotsWriteWhatTheStageShows) {
     EXPECT_EQ(compareImages(*shot, *direct, 1).matchingShare, 1.0);
     EXPECT_NE(writeFramePng(*stage, "/nonexistent/dir/shot.png"), "");
     stage->removeAllChildren();
+}
+
+// The committed inputs under tests/render/corpus/png (also the fuzz target's seeds): every one
+// is read without harm; the good ones give pictures of their size, the bad ones a log line.
+TEST(PngTest, CorpusFilesAreReadSafely) {
+    Log::setEcho(false);
+    const char* src = std::getenv("ZORVINE_SOURCE_DIR");
+    const std::filesystem::path dir =
+        std::filesystem::path(src ? src : ".") / "tests" / "render" / "corpus" / "png";
+    struct Case {
+        const char* file;
+        int width;  // 0: refused
+        int height;
+    };
+    const Case cases[] = {{"rgba.png", 7, 5},        {"palette.png", 9, 4},
+                          {"gray16.png", 6, 6},      {"interlaced.png", 8, 8},
+                          {"graya.png", 3, 3},       {"truncated.png", 0, 0},
+                          {"flipped.png", 0, 0},     {"not_png.png", 0, 0},
+                          {"huge_header.png", 0, 0}};
+    for (const Case& c : cases) {
+        Log::clear();
+        auto p = readPng((dir / c.file).string());
+        if (c.width == 0) {
+            EXPECT_EQ(p, nullptr) << c.file;
+            EXPECT_TRUE(Log::contains("PNG: cannot read")) << c.file;
+            continue;
+        }
+        ASSERT_TRUE(p) << c.file;
+        EXPECT_EQ(p->width(), c.width) << c.file;
+        EXPECT_EQ(p->height(), c.height) << c.file;
+    }
+    auto rgba = readPng((dir / "rgba.png").string());
+    ASSERT_TRUE(rgba);
+    EXPECT_NEAR(double(rgba->getPixel32(0, 0) >> 24), 128, 1) << "half transparent";
 }
 
 TEST(PngTest, DisposedBufferIsNotWritten) {
