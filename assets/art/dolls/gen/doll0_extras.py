@@ -48,27 +48,32 @@ def boots():
     g.cut(rect_poly(0, 494, 40, 506), SH, 0.9)
     g.add(seam("M4,506 L31,506", sw=1.3))
     g.add(seam("M17,510 C18,540 17,570 18,600", sw=1.1, op=0.4))
-    cuff_fur = "".join(circle(x, 498, 3.2, fill="#fff4e6", stroke=OUT, sw=1.0) for x in (6, 12, 18, 24, 30))
-    return _both(g.markup()), _both(cuff_fur)
+    cuff = path("M3,494 C12,490 24,490 32,494 L33,504 C24,500 12,500 3.5,504 Z", fill="#fff4e6", sw=1.5)
+    cuff += line("M9,497 L9,500 M15,496 L15,499 M21,496 L21,499 M27,497 L27,500", sw=0.9, opacity=0.4)
+    buckle = rrect(22, 556, 7, 6, 1.2, fill="#ffd166", stroke=OUT, sw=1.1)
+    return _both(g.markup()), _both(cuff + buckle)
 
 
 def heels():
     outline = [(9, 570, "c"), (25, 570, "c"), (28, 584), (27.5, 598), (18, 614), (9.5, 604), (6.5, 590)]
     g = Garment(spline(outline))
     g.shade_edge(574, 612, 5, 14)
-    top = fillp("M9.5,572 C13,580 21,580 24.5,572 Z", SKIN) + line("M9.5,572 C13,580 21,580 24.5,572", sw=1.4)
+    top = line("M9.5,572 C13,580 21,580 24.5,572", sw=1.4)
     strap = path("M9,562 C14,565 20,565 24.5,562 L24.5,566.5 C20,569 14,569 9,566.5 Z", fill="#ffffff", sw=1.3)
     return _both(g.markup() + top + strap), _both(ellipse(13, 592, 2, 4.5, fill="#fff", stroke=None, opacity=0.7, rot=15) +
                                                    circle(22, 564.2, 1.5, fill="#ffd166", stroke=OUT, sw=0.8))
 
 
 def sandals():
-    foot = path(spline([(10.5, 566, "c"), (22.5, 566, "c"), (26, 582), (26.5, 597), (19, 606), (11, 603), (8.5, 588)]), fill=SKIN, sw=2.2)
-    toes = "".join(circle(x, 603 - abs(x - 17) * 0.15, 2.1, fill=SKIN, stroke=OUT, sw=0.9) for x in (11.5, 15, 18.5, 22))
-    sole = path("M7,603 C10,609 26,609 29,603 L29,606 C26,613 10,613 7,606 Z", fill="#ffffff", sw=1.4)
-    straps = (path("M8.5,582 C14,578 22,578 27,582 L26.5,588 C20,585 14,585 8.8,588 Z", fill="#ffffff", sw=1.4) +
-              path("M10,570 C14,573 20,573 23,570 L23.5,575 C19,578 14,578 9.5,575 Z", fill="#ffffff", sw=1.3))
-    return _both(sole + foot + toes + straps), _both(circle(17, 584.5, 2.2, fill="#ffd166", stroke=OUT, sw=1))
+    foot = path(spline([(10.5, 566, "c"), (22.5, 566, "c"), (26, 582), (26.5, 598), (19, 606), (11, 603), (8.5, 588)]), fill=SKIN, sw=2.2)
+    toes = "".join(ellipse(x, 602.5 - abs(x - 17.5) * 0.25, 2.2, 2.6, fill=SKIN, stroke=OUT, sw=0.9) for x in (11.5, 15.5, 19.5, 23))
+    sole = path("M7,604 C10,610 26,610 29,604 L29,607 C26,613 10,613 7,607 Z", fill="#ffffff", sw=1.4)
+    straps = (path("M8.6,586 C14,583 21,583 26.4,586 L26.4,589.5 C21,587 14,587 8.8,589.5 Z", fill="#ffffff", sw=1.2) +
+              path("M10.4,568 C14,570.5 19,570.5 22.6,568 L22.8,571.5 C19,574 14,574 10.2,571.5 Z", fill="#ffffff", sw=1.1) +
+              path("M16.5,571 L16.5,585", fill="none", sw=1.1) + line("M16.5,571 L16.5,585", sw=1.0, stroke="#ffffff"))
+    flower = "".join(circle(17.5 + 2.2 * math.cos(a), 586.5 + 2.2 * math.sin(a), 1.6, fill="#fff4e6", stroke=OUT, sw=0.6)
+                     for a in [k * 1.2566 for k in range(5)]) + circle(17.5, 586.5, 1.2, fill="#ffd166", stroke=None)
+    return _both(sole + straps), _both(flower), _both(foot + toes)
 
 
 def glass_slippers():
@@ -95,13 +100,13 @@ def shoes_clip(lib, file, origin):
     sn, sn_o = sneakers()
     bo, bo_o = boots()
     he, he_o = heels()
-    sa, sa_o = sandals()
+    sa, sa_o, sa_u = sandals()
     L = lambda s: _local(origin, s)  # noqa: E731
     items = [Item("flats", L(fl), colors=["#ff7eb6", "#8fd3ff", "#fff4e6", "#b58cff"], over=L(fl_o)),
              Item("sneakers", L(sn), colors=["#ffffff", "#ff8a73", "#8fd3ff", "#7fe0c3"], over=L(sn_o)),
              Item("boots", L(bo), colors=["#a0683e", "#3a2a32", "#ff7eb6", "#fff4e6"], over=L(bo_o)),
              Item("heels", L(he), colors=["#ff5a6a", "#ff7eb6", "#3a2a32", "#ffd166"], over=L(he_o)),
-             Item("sandals", L(sa), colors=["#ffd166", "#ff8a73", "#b58cff"], over=L(sa_o)),
+             Item("sandals", L(sa), colors=["#ffd166", "#ff8a73", "#b58cff"], over=L(sa_o), under=L(sa_u)),
              Item("glass", L(glass_slippers()), price=35, code="glassslipper"),
              Item("rollers", L(rollers()), price=25, code="rollerskates")]
     box = (-48, 490, 96, 128)

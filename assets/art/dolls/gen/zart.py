@@ -549,9 +549,10 @@ class Item:
     """One item of a part clip: a label prefix, its drawing (recolourable when colours are
     given: drawn white/grey and multiplied), an optional unmultiplied overlay, and colours."""
 
-    def __init__(self, prefix, drawing, colors=None, over="", price=None, code=None, back=""):
+    def __init__(self, prefix, drawing, colors=None, over="", price=None, code=None, back="", under=""):
         self.prefix = prefix if price is None else f"{price}${code}"
         self.drawing, self.colors, self.over, self.back = drawing, colors or [], over, back
+        self.under = under  # drawn below the (recoloured) drawing in its own colours, e.g. a bare foot
 
 
 def item_clip(name, items, empty_first=False, thumb=None, extra_layers_below=None, doc=None,
@@ -560,12 +561,13 @@ def item_clip(name, items, empty_first=False, thumb=None, extra_layers_below=Non
 
     thumb: list of Use objects (thumb_base / thumb_mask / thumb_texture), on the lowest layer
     for the whole timeline. Returns (clip symbol, back symbol or None, {frame: label})."""
-    items_kf, over_kf, back_kf = [], [], []
+    items_kf, over_kf, back_kf, under_kf = [], [], [], []
     frame = 1
     labels = {}
     if empty_first:
         items_kf.append(KF(1, [], label="x", actions="stopAll"))
         over_kf.append(KF(1, []))
+        under_kf.append(KF(1, []))
         back_kf.append(KF(1, [], actions="stopAll"))
         labels[1] = "x"
         frame = 2
@@ -575,6 +577,7 @@ def item_clip(name, items, empty_first=False, thumb=None, extra_layers_below=Non
             lab = it.prefix
             items_kf.append(KF(frame, wrap(it.drawing), label=lab))
             over_kf.append(KF(frame, wrap(it.over) if it.over else []))
+            under_kf.append(KF(frame, wrap(it.under) if it.under else []))
             back_kf.append(KF(frame, wrap(it.back) if it.back else []))
             labels[frame] = lab
             frame += 1
@@ -589,6 +592,7 @@ def item_clip(name, items, empty_first=False, thumb=None, extra_layers_below=Non
                     items_kf.append(KF(frame, [], label=lab, same_as=first, multiply=col))
                     back_kf.append(KF(frame, [], same_as=first, multiply=col) if it.back else KF(frame, []))
                 over_kf.append(KF(frame, wrap(it.over) if it.over else []))
+                under_kf.append(KF(frame, wrap(it.under) if it.under else []))
                 labels[frame] = lab
                 frame += 1
     total = frame - 1
@@ -600,6 +604,8 @@ def item_clip(name, items, empty_first=False, thumb=None, extra_layers_below=Non
         layers.append(Layer("thumb", [KF(1, thumb)]))
     if extra_layers_below:
         layers.extend(extra_layers_below)
+    if any(k.content for k in under_kf):
+        layers.append(Layer("under", under_kf))
     layers.append(Layer("items", items_kf))
     if any(k.content for k in over_kf):
         layers.append(Layer("over", over_kf))
