@@ -294,6 +294,6 @@ def pet_clip(lib, file, origin):
     box = (-68, -30, 136, 200)
     thumb = T.thumb_pair(lib, file, "doll0_pet", T.card(*box), T.mask_rect(*box))
     clip, _, _ = item_clip("doll0_pet", items, empty_first=True, thumb=thumb,
-                           doc="pets sitting beside her right foot; origin at the top middle of the pet, floor at y 165")
+                           doc="pets sitting beside her right foot (on the viewer's left); origin at the top middle of the pet, floor at y 165")
     lib.add(clip, file)
     return clip.name
