@@ -312,7 +312,11 @@ struct Segment {
 
 void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>& plan,
                 const Surface& target, const IntRect& r) {
-    raster::clear(target, r);
+    // A kept picture at the bottom that covers the whole region replaces it; otherwise the
+    // region starts transparent.
+    const bool covered = !plan.empty() && plan.front().band &&
+                         raster::contains(plan.front().band->pixels.surface.area, r);
+    if (!covered) raster::clear(target, r);
     bool first = true;
     for (const Segment& s : plan) {
         if (s.band) {
