@@ -44,11 +44,6 @@ def tr(p):
     return f"translate({f(p[0])},{f(p[1])})"
 
 
-def at(p, content):
-    """Content drawn in doll coordinates, given in the frame of a part whose origin is p."""
-    return group(content, transform=f"translate({f(-p[0])},{f(-p[1])})")
-
-
 def build(lib):
     F = "doll0.svg"
     FF = "doll0_face.svg"
@@ -56,7 +51,6 @@ def build(lib):
 
     # ---------------------------------------------------------------- eyes
     E = EYE_L
-    eye_card = T.card(-24, -22, 48, 40)
     tb_eyes = add(Symbol("doll0_eyes_tbase", drawing=fillp(G.poly_d(G.opening(1.0, 60)), "#fff") + face.lid_line(1.0) +
                          fillp(G.poly_d(G.thick_line(G.lower, -0.78, 0.88, lambda t: 1.1)), OUT)), FF)
     tm_eyes = add(Symbol("doll0_eyes_tmask", drawing=fillp(G.poly_d(G.opening(1.0, 60)), "#fff")), FF)

@@ -44,7 +44,6 @@ def head_skin():
     shade = fillp("M61.5,70 C66,100 60,132 44,150 C30,162 17,167 4,170 C22,160 38,148 48,130 "
                   "C56,112 59,92 61.5,70 Z", SKIN_SH, opacity=0.75)
     hi = fillp("M-44,44 C-34,34 -18,30 -6,31 C-22,36 -34,46 -40,58 C-43,55 -45,49 -44,44 Z", "#fff", opacity=0.35)
-    nose = line("M1.5,121 C4,125 4,129 0.5,131", sw=1.8) + fillp(sym([(0, 122), (2, 126), (0, 129)]), SKIN_SH)
     nose = line("M2,120 C5,124.5 4.5,129.5 0,131", sw=1.8) + circle(-1.5, 125, 1.6, fill="#fff", stroke=None, opacity=0.7)
     return ears() + path(face_shape(), fill=SKIN) + shade + hi + nose
 

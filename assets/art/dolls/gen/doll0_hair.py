@@ -31,7 +31,7 @@ def lock(root, tip, w, bend=0.0, shade=True, sw=2.2, bend2=None):
         px, py = (ty - ry) / ln, -(tx - rx) / ln
         out += fillp(clump_d((rx - px * w * 0.28, ry - py * w * 0.28), (tx - px * 0.6, ty - py * 0.6), w * 0.4,
                              bend * 0.8), HSH)
-    return out + path(d.rsplit(" Z", 1)[0].rsplit(" C", 0)[0] if False else _open(d), fill="none", sw=sw)
+    return out + path(_open(d), fill="none", sw=sw)
 
 
 def _open(d):

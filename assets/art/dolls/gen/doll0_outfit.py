@@ -293,7 +293,6 @@ def party():
         d = spline([(-32, 290, "c"), (0, 292), (32, 290, "c"), (hx * 0.8, (290 + hy) / 2)] +
                    [((hx - 2 * hx * i / n), hy + (5 if i % 2 else -1), "c" if i % 2 == 0 else "") for i in range(n + 1)] +
                    [(-hx * 0.8, (290 + hy) / 2)])
-        d = d  # noqa
         g = Garment(d, sw=2.0)
         g.shade_edge(292, hy + 6, 11, 20, opacity=0.8)
         skirt += g.markup()

@@ -440,7 +440,7 @@ class Library:
 
     # ------------------------------------------------------------ preview flattening
 
-    def flatten(self, name, frame=1, state=None, _path="", _defs=None):
+    def flatten(self, name, frame=1, state=None, _defs=None):
         """Plain SVG markup of a symbol at a frame. state: {instance name: frame or 'hide' or
         'show'}; applies to every instance of that name below."""
         state = state or {}
