@@ -49,6 +49,17 @@ std::uint64_t nextRenderTick() {
     return ++tick;
 }
 
+bool isInteger(double v, int& out);
+
+// A bitmap drawn 1:1 at whole pixels with no colour change: drawing it is a plain copy.
+bool isPlainCopy(const DrawCommand& c) {
+    int dx, dy;
+    return c.op == DrawCommand::Op::Bitmap && c.color.isIdentity() && c.matrix.a == 1 &&
+           c.matrix.b == 0 && c.matrix.c == 0 && c.matrix.d == 1 && isInteger(c.matrix.tx, dx) &&
+           isInteger(c.matrix.ty, dy) &&
+           static_cast<const Bitmap*>(c.object)->pixelSize() == 1;
+}
+
 bool isInteger(double v, int& out) {
     const double r = std::round(v);
     if (std::abs(v - r) > 1e-6 || std::abs(r) > 1e8) return false;
@@ -416,15 +427,19 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
             if (runBegin < 0) return;
             Segment seg{runBegin, end, nullptr};
             int leaves = 0;
+            bool expensive = false;
             IntRect area;
             for (int k = runBegin; k < end; ++k) {
-                if (st.list.commands[static_cast<std::size_t>(k)].op != DrawCommand::Op::EndGroup &&
-                    st.list.commands[static_cast<std::size_t>(k)].op != DrawCommand::Op::BeginGroup)
+                const DrawCommand& c = st.list.commands[static_cast<std::size_t>(k)];
+                if (c.op != DrawCommand::Op::EndGroup && c.op != DrawCommand::Op::BeginGroup) {
                     ++leaves;
+                    expensive = expensive || !isPlainCopy(c);
+                }
                 area = raster::unite(area, p.bounds[static_cast<std::size_t>(k)]);
             }
             area = raster::intersect(area, frame);
-            if (leaves >= 2 && !area.isEmpty()) {
+            // One picture drawn at whole pixels costs no more than copying its kept picture would.
+            if ((leaves >= 2 || expensive) && !area.isEmpty()) {
                 const std::uint64_t key = render::rangeSignature(p, runBegin, end, 0, 0, ctx);
                 State::Band& band = st.bands[key];
                 band.stillFrames = band.lastSeen + 1 == seen ? band.stillFrames + 1 : 1;
