@@ -66,11 +66,13 @@ def item_template(lib, file, category, accent):
 
 
 def icon(lib, file, category, color, pictogram):
-    """A round badge with a white rim and a bold pictogram, centred on its origin (about 80 units)."""
+    """A round badge with a white rim and a bold pictogram, centred on its origin, about 60 units
+    across so it sits inside the wheel's slot rings (radius 30)."""
     R = 36.0
     badge = (circle(0, 2.5, R + 2, fill=OUT, stroke=None, opacity=0.25) + circle(0, 0, R, fill="#ffffff", stroke=OUT, sw=2.5) +
              circle(0, 0, R - 5, fill=color, stroke=None) +
              fillp(f"M{f(-R + 5)},0 A{f(R - 5)},{f(R - 5)} 0 0 0 {f(R - 5)},0 C{f(R * 0.5)},{f(R * 0.3)} {f(-R * 0.5)},{f(R * 0.3)} {f(-R + 5)},0 Z",
                    "#000", 0.1) +
              ellipse(-R * 0.42, -R * 0.5, R * 0.26, R * 0.12, fill="#fff", stroke=None, opacity=0.55, rot=-35))
-    lib.add(Symbol(f"icon_{category}", layers=[Layer("icon", [KF(1, badge + pictogram, actions="stop")])], kind="clip"), file)
+    art = group(badge + pictogram, transform="scale(0.76)")
+    lib.add(Symbol(f"icon_{category}", layers=[Layer("icon", [KF(1, art, actions="stop")])], kind="clip"), file)
