@@ -15,6 +15,7 @@ zp::ServiceOptions LaunchOptions::serviceOptions() const {
     s.store = store;
     s.seed = seed;
     s.ads = ads;
+    s.allowLoopbackHttp = localHttp;
     return s;
 }
 
@@ -30,6 +31,7 @@ std::string usageText() {
            "  --store    the settings file to use instead of the one in the data folder\n"
            "  --seed     seed of the game's randomness (runs repeat exactly)\n"
            "  --ads      simulated ad network, e.g. fill=0.8,latency=1000\n"
+           "  --local-http  development: allow plain HTTP to this machine (a local update server)\n"
            "  --script   headless: the script of commands to run\n"
            "  --out      headless: the folder that `shot` writes into (default .)\n";
 }
@@ -77,6 +79,8 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* arg
             if (!value(o.script)) return std::nullopt;
         } else if (a == "--out") {
             if (!value(o.out)) return std::nullopt;
+        } else if (a == "--local-http") {
+            o.localHttp = true;
         } else if (a == "--ads") {
             if (!value(o.ads)) return std::nullopt;
             if (!zp::AdSimConfig::parse(o.ads, error)) return std::nullopt;

@@ -17,9 +17,10 @@ struct LaunchOptions {
     std::optional<std::string> store;  // settings file instead of the one in the data folder
     std::uint64_t seed = 1;            // the one source of randomness
     bool seedGiven = false;
-    std::string script;     // headless: the script to run
-    std::string out = ".";  // headless: where `shot` files go
-    std::string ads;        // simulated ad network, e.g. "fill=0.8,latency=1000"
+    std::string script;      // headless: the script to run
+    std::string out = ".";   // headless: where `shot` files go
+    std::string ads;         // simulated ad network, e.g. "fill=0.8,latency=1000"
+    bool localHttp = false;  // development: plain HTTP to this machine is allowed
 
     // What the platform backends are asked for.
     zp::ServiceOptions serviceOptions() const;

@@ -20,7 +20,7 @@ inline constexpr std::string_view kVideoClosed = "videoClosed";
 }  // namespace adev
 
 class AdEvent : public zr::Event {
-public:
+  public:
     AdEvent(std::string_view type, std::string unitId, std::string message = {})
         : zr::Event(type), unitId(std::move(unitId)), message(std::move(message)) {}
     std::string unitId;
@@ -42,7 +42,7 @@ struct AdSize {
 // A mobile ad network SDK: banners, interstitials (full-screen ads) and rewarded videos. Loads
 // answer later with an event; full-screen ads report their end with an event.
 class AdNetwork : public zr::EventDispatcher {
-public:
+  public:
     // Must come before anything else.
     virtual void initialise(const AdParams& params) = 0;
 

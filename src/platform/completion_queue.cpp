@@ -15,7 +15,8 @@ std::size_t CompletionQueue::run() {
         std::lock_guard lock(mutex_);
         batch.swap(tasks_);
     }
-    for (auto& t : batch) t();
+    for (auto& t : batch)
+        t();
     return batch.size();
 }
 

@@ -11,7 +11,7 @@ namespace zp {
 // this queue: workers post closures, the game loop drains them with run(). Nothing posted here
 // ever runs on the worker, so game code called back from it needs no locks.
 class CompletionQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     // Any thread.
@@ -24,7 +24,7 @@ public:
     // Drops whatever has not run (shutting down: nobody is left to receive it).
     void discard();
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<Task> tasks_;
 };

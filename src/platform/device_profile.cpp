@@ -57,7 +57,8 @@ std::string urlEncode(std::string_view text) {
 }
 
 std::string DeviceInfo::capabilities() const {
-    const std::string language = preferredLanguages.empty() ? profile.language : preferredLanguages.front();
+    const std::string language =
+        preferredLanguages.empty() ? profile.language : preferredLanguages.front();
     std::string text;
     auto pair = [&text](std::string_view key, std::string_view value) {
         if (!text.empty()) text += '&';

@@ -9,7 +9,7 @@ namespace zp {
 // never inside getText() and never on another thread. A failed transfer (no network, an error
 // status, a refused certificate, a body over the limit) calls nothing and writes a log line.
 class HttpClient {
-public:
+  public:
     using TextHandler = std::function<void(std::string body)>;
 
     virtual ~HttpClient() = default;

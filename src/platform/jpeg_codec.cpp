@@ -66,7 +66,8 @@ bool readHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
 // `out` holds width x height words; the decoder must produce exactly that.
 bool readPixels(Decoder& d, std::uint32_t* out, JDIMENSION width, JDIMENSION height) {
     if (setjmp(d.err.jump)) return false;
-    d.cinfo.out_color_space = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+    d.cinfo.out_color_space =
+        std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     jpeg_start_decompress(&d.cinfo);
     if (d.cinfo.output_width != width || d.cinfo.output_height != height ||
         d.cinfo.output_components != 4) {
@@ -74,7 +75,8 @@ bool readPixels(Decoder& d, std::uint32_t* out, JDIMENSION width, JDIMENSION hei
         return false;
     }
     while (d.cinfo.output_scanline < d.cinfo.output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(out + static_cast<std::size_t>(d.cinfo.output_scanline) * width);
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(
+            out + static_cast<std::size_t>(d.cinfo.output_scanline) * width);
         jpeg_read_scanlines(&d.cinfo, &row, 1);
     }
     jpeg_finish_decompress(&d.cinfo);

@@ -6,11 +6,13 @@ namespace zp {
 
 std::string pictureSizeRefusal(long long width, long long height, const PictureLimits& limits) {
     if (width <= 0 || height <= 0)
-        return "the picture has no size (" + std::to_string(width) + " x " + std::to_string(height) + ")";
+        return "the picture has no size (" + std::to_string(width) + " x " +
+               std::to_string(height) + ")";
     if (width > limits.maxSide || height > limits.maxSide)
         return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
                ", over the limit of " + std::to_string(limits.maxSide) + " a side";
-    const auto bytes = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 4;
+    const auto bytes =
+        static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 4;
     if (bytes > limits.maxDecodedBytes)
         return "the picture would take " + std::to_string(bytes) + " bytes, over the limit of " +
                std::to_string(limits.maxDecodedBytes);
@@ -19,7 +21,8 @@ std::string pictureSizeRefusal(long long width, long long height, const PictureL
 
 DecodedPicture decodePicture(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
     static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-    if (bytes.size() >= 8 && std::equal(kPng, kPng + 8, bytes.begin())) return decodePng(bytes, limits);
+    if (bytes.size() >= 8 && std::equal(kPng, kPng + 8, bytes.begin()))
+        return decodePng(bytes, limits);
     if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)
         return decodeJpeg(bytes, limits);
     DecodedPicture d;

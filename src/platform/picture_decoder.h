@@ -34,18 +34,18 @@ std::string pictureSizeRefusal(long long width, long long height, const PictureL
 // The decoders behind the game's picture loading. The answer comes back at once: decoding is
 // bounded by the limits above.
 class ImageDecoder {
-public:
+  public:
     virtual ~ImageDecoder() = default;
     // nullptr after a log line when the bytes are not a picture this decoder accepts.
     virtual std::shared_ptr<zr::PixelBuffer> decode(std::span<const std::uint8_t> bytes) = 0;
 };
 
 class LibraryImageDecoder final : public ImageDecoder {
-public:
+  public:
     explicit LibraryImageDecoder(PictureLimits limits = {}) : limits_(limits) {}
     std::shared_ptr<zr::PixelBuffer> decode(std::span<const std::uint8_t> bytes) override;
 
-private:
+  private:
     PictureLimits limits_;
 };
 

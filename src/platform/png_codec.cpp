@@ -48,7 +48,8 @@ DecodedPicture decodePng(std::span<const std::uint8_t> bytes, const PictureLimit
         return d;
     }
     image.format = nativeArgbFormat();
-    auto pixels = zr::PixelBuffer::create(static_cast<int>(image.width), static_cast<int>(image.height));
+    auto pixels =
+        zr::PixelBuffer::create(static_cast<int>(image.width), static_cast<int>(image.height));
     if (!pixels) {
         png_image_free(&image);
         d.error = "no memory for the picture";
@@ -66,7 +67,8 @@ DecodedPicture decodePng(std::span<const std::uint8_t> bytes, const PictureLimit
     // libpng gives straight alpha; the runtime keeps pixels premultiplied.
     std::uint32_t* p = pixels->data();
     const std::size_t n = static_cast<std::size_t>(pixels->width()) * pixels->height();
-    for (std::size_t i = 0; i < n; ++i) p[i] = zr::PixelBuffer::premultiply(p[i]);
+    for (std::size_t i = 0; i < n; ++i)
+        p[i] = zr::PixelBuffer::premultiply(p[i]);
     pixels->touch();
     d.pixels = std::move(pixels);
     return d;

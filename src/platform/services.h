@@ -29,7 +29,7 @@ struct ServiceOptions {
 // The platform services the game is given, one object per interface. A frontend builds the
 // bundle with the backends it runs on and keeps it alive as long as the game.
 class Services {
-public:
+  public:
     DeviceInfo device;
     std::unique_ptr<SettingsStorage> settings;
     std::unique_ptr<HttpClient> http;

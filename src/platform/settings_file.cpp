@@ -85,8 +85,8 @@ SettingsFile::Decoded SettingsFile::decode(std::string_view bytes) {
         return d;
     }
     if (length != text.size()) {
-        d.error = "the document is " + std::to_string(text.size()) + " bytes but the trailer says " +
-                  std::to_string(length);
+        d.error = "the document is " + std::to_string(text.size()) +
+                  " bytes but the trailer says " + std::to_string(length);
         return d;
     }
     if (crc != crcOf(text)) {

@@ -10,7 +10,7 @@ namespace zp {
 // record of keys to values. The rules of keys and typed reads belong to the game; this only
 // loads and saves the whole document.
 class SettingsStorage {
-public:
+  public:
     enum class Source {
         Fresh,   // nothing usable was found: an empty document
         Main,    // the current copy

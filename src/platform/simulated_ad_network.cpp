@@ -67,7 +67,10 @@ std::optional<AdSimConfig> AdSimConfig::parse(std::string_view spec, std::string
 
 SimulatedAdNetwork::SimulatedAdNetwork(zr::Stage& stage, double pixelsPerSdkUnit,
                                        AdSimConfig config, std::uint64_t seed)
-    : stage_(stage), unit_(pixelsPerSdkUnit > 0 ? pixelsPerSdkUnit : 1), config_(config), rng_(seed) {
+    : stage_(stage),
+      unit_(pixelsPerSdkUnit > 0 ? pixelsPerSdkUnit : 1),
+      config_(config),
+      rng_(seed) {
     overlay_ = zr::Container::create();
     overlay_->setName(std::string(kOverlayName));
     // A full-screen ad owns the Back key while it is up: the game behind it never sees it.
@@ -90,7 +93,8 @@ SimulatedAdNetwork::SimulatedAdNetwork(zr::Stage& stage, double pixelsPerSdkUnit
 SimulatedAdNetwork::~SimulatedAdNetwork() {
     stage_.removeEventListener(keyListener_);
     stage_.removeEventListener(frameListener_);
-    for (auto& t : timers_) t->stop();
+    for (auto& t : timers_)
+        t->stop();
     overlay_->removeFromParent();
 }
 
@@ -104,13 +108,15 @@ std::shared_ptr<zr::Timer> SimulatedAdNetwork::after(double ms, std::function<vo
 }
 
 void SimulatedAdNetwork::raise() {
-    if (overlay_->parent() != &stage_ || stage_.childIndex(overlay_.get()) != stage_.numChildren() - 1)
+    if (overlay_->parent() != &stage_ ||
+        stage_.childIndex(overlay_.get()) != stage_.numChildren() - 1)
         stage_.addChild(overlay_);
 }
 
 bool SimulatedAdNetwork::readyToUse(const char* operation) const {
     if (initialised_) return true;
-    zr::Log::write(std::string("Ads: ") + operation + " before the network was initialised; ignored");
+    zr::Log::write(std::string("Ads: ") + operation +
+                   " before the network was initialised; ignored");
     return false;
 }
 
@@ -142,7 +148,8 @@ void SimulatedAdNetwork::load(Kind kind, const std::string& unitId) {
     if (!readyToUse(kind == Kind::Interstitial ? "loadInterstitial" : "loadVideo")) return;
     auto& s = slot(kind);
     if (s.loading) {
-        zr::Log::write(std::string("Ads: a ") + kindName(kind) + " is loading already; load ignored");
+        zr::Log::write(std::string("Ads: a ") + kindName(kind) +
+                       " is loading already; load ignored");
         return;
     }
     s.loading = true;
@@ -162,19 +169,31 @@ void SimulatedAdNetwork::finishLoad(Kind kind, bool filled) {
         dispatchEvent(e);
     } else {
         zr::Log::write(std::string("Ads: no ") + kindName(kind) + " to show (no fill)");
-        AdEvent e(interstitial ? adev::kInterstitialFailedToReceive : adev::kVideoLoadFailed, s.unit,
-                  "no fill");
+        AdEvent e(interstitial ? adev::kInterstitialFailedToReceive : adev::kVideoLoadFailed,
+                  s.unit, "no fill");
         dispatchEvent(e);
     }
 }
 
-void SimulatedAdNetwork::loadInterstitial(const std::string& unitId) { load(Kind::Interstitial, unitId); }
-void SimulatedAdNetwork::loadVideo(const std::string& unitId) { load(Kind::Video, unitId); }
+void SimulatedAdNetwork::loadInterstitial(const std::string& unitId) {
+    load(Kind::Interstitial, unitId);
+}
+void SimulatedAdNetwork::loadVideo(const std::string& unitId) {
+    load(Kind::Video, unitId);
+}
 
-bool SimulatedAdNetwork::interstitialReady() const { return interstitial_.ready && !fullScreen_; }
-bool SimulatedAdNetwork::videoReady() const { return video_.ready && !fullScreen_; }
-bool SimulatedAdNetwork::fullScreenShowing() const { return fullScreen_ != nullptr; }
-bool SimulatedAdNetwork::bannerShown() const { return banner_ != nullptr; }
+bool SimulatedAdNetwork::interstitialReady() const {
+    return interstitial_.ready && !fullScreen_;
+}
+bool SimulatedAdNetwork::videoReady() const {
+    return video_.ready && !fullScreen_;
+}
+bool SimulatedAdNetwork::fullScreenShowing() const {
+    return fullScreen_ != nullptr;
+}
+bool SimulatedAdNetwork::bannerShown() const {
+    return banner_ != nullptr;
+}
 
 void SimulatedAdNetwork::showInterstitial() {
     if (!readyToUse("showInterstitial")) return;
@@ -185,9 +204,9 @@ void SimulatedAdNetwork::showInterstitial() {
     interstitial_.ready = false;
     interstitial_.showing = true;
     const double u = stage_.stageWidth() / 640.0;
-    fullScreen_ = testads::fullScreen(std::string(kInterstitialName), stage_.stageWidth(),
-                                      stage_.stageHeight(), u, "Interstitial",
-                                      "A simulated full-screen ad");
+    fullScreen_ =
+        testads::fullScreen(std::string(kInterstitialName), stage_.stageWidth(),
+                            stage_.stageHeight(), u, "Interstitial", "A simulated full-screen ad");
     fullScreenKind_ = Kind::Interstitial;
     auto close = testads::closeButton(u);
     close->setPosition(stage_.stageWidth() - 200 * u, 30 * u);
@@ -214,9 +233,9 @@ void SimulatedAdNetwork::showVideo() {
     video_.ready = false;
     video_.showing = true;
     const double u = stage_.stageWidth() / 640.0;
-    fullScreen_ = testads::fullScreen(std::string(kVideoName), stage_.stageWidth(),
-                                      stage_.stageHeight(), u, "Rewarded video",
-                                      "Watch to the end for the reward");
+    fullScreen_ =
+        testads::fullScreen(std::string(kVideoName), stage_.stageWidth(), stage_.stageHeight(), u,
+                            "Rewarded video", "Watch to the end for the reward");
     fullScreenKind_ = Kind::Video;
     auto countdown = testads::label(std::string(kCountdownName), "", 40 * u,
                                     zr::Color::fromRgb(0x7fe0c3), stage_.stageWidth(), 60 * u);
@@ -243,7 +262,8 @@ void SimulatedAdNetwork::showVideo() {
 void SimulatedAdNetwork::onVideoSecond() {
     if (!fullScreen_ || fullScreenKind_ != Kind::Video) return;
     --videoSecondsLeft_;
-    auto countdown = std::dynamic_pointer_cast<zr::TextField>(fullScreen_->childByName(kCountdownName));
+    auto countdown =
+        std::dynamic_pointer_cast<zr::TextField>(fullScreen_->childByName(kCountdownName));
     if (videoSecondsLeft_ > 0) {
         if (countdown) countdown->setText("Reward in " + std::to_string(videoSecondsLeft_) + " s");
         return;
@@ -290,17 +310,20 @@ void SimulatedAdNetwork::placeBanner(const std::string& unitId, AdSize size,
     if (w > stageW) {
         // A real network would refuse a banner wider than the screen; the test banner shrinks
         // to fit so the developer still sees where it goes.
-        zr::Log::write("Ads: a " + std::to_string(size.width) + " x " + std::to_string(size.height) +
+        zr::Log::write("Ads: a " + std::to_string(size.width) + " x " +
+                       std::to_string(size.height) +
                        " banner is wider than the screen; the test banner is shrunk to fit");
         h *= stageW / w;
         w = stageW;
     }
-    auto b = testads::banner(w, h, std::to_string(size.width) + " x " + std::to_string(size.height));
+    auto b =
+        testads::banner(w, h, std::to_string(size.width) + " x " + std::to_string(size.height));
     if (topLeft)
         b->setPosition(topLeft->x * unit_, topLeft->y * unit_);
     else
         b->setPosition((stageW - w) / 2, stage_.stageHeight() - h);
-    b->addEventListener(zr::ev::kClick, [](zr::Event&) { zr::Log::write("Ads: test banner tapped"); });
+    b->addEventListener(zr::ev::kClick,
+                        [](zr::Event&) { zr::Log::write("Ads: test banner tapped"); });
     banner_ = b;
     bannerSize_ = size;
     // Below any full-screen ad.

@@ -33,7 +33,7 @@ struct AdSimConfig {
 // the window, headless and in tests. Whether a load brings an ad follows the fill rate, drawn
 // from a generator seeded by the run's seed, or a script of outcomes that tests set.
 class SimulatedAdNetwork final : public AdNetwork {
-public:
+  public:
     enum class Kind { Interstitial, Video };
 
     SimulatedAdNetwork(zr::Stage& stage, double pixelsPerSdkUnit, AdSimConfig config,
@@ -72,7 +72,7 @@ public:
     static constexpr std::string_view kCloseName = "test_ad_close";
     static constexpr std::string_view kCountdownName = "test_ad_countdown";
 
-private:
+  private:
     struct Slot {
         std::string unit;
         bool loading = false;

@@ -6,7 +6,7 @@ namespace zp {
 
 // Background music: one piece at a time, started from its beginning.
 class SoundPlayer {
-public:
+  public:
     virtual ~SoundPlayer() = default;
     // Plays the music file (a path the caller resolved) `timesToPlay` times through (below 1:
     // without end) at a volume from 0 to 1, replacing whatever plays. False (after a log line)

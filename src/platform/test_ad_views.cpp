@@ -27,7 +27,8 @@ std::shared_ptr<zr::TextField> label(std::string name, std::string text, double 
     return t;
 }
 
-std::shared_ptr<zr::Container> banner(double widthPx, double heightPx, const std::string& sizeText) {
+std::shared_ptr<zr::Container> banner(double widthPx, double heightPx,
+                                      const std::string& sizeText) {
     auto c = zr::Container::create();
     c->setName(std::string(SimulatedAdNetwork::kBannerName));
     c->setMouseChildren(false);
@@ -38,8 +39,8 @@ std::shared_ptr<zr::Container> banner(double widthPx, double heightPx, const std
                                   zr::Color::fromRgb(0x2f6fb8));
     c->addChild(back);
     const double size = heightPx * 0.42;
-    auto text = label("test_ad_banner_text", "TEST AD  " + sizeText, size, kMarkColor, widthPx,
-                      size * 1.4);
+    auto text =
+        label("test_ad_banner_text", "TEST AD  " + sizeText, size, kMarkColor, widthPx, size * 1.4);
     text->setY((heightPx - size * 1.4) / 2);
     c->addChild(text);
     return c;
@@ -63,7 +64,8 @@ std::shared_ptr<zr::Container> fullScreen(std::string name, int stageWidth, int 
     auto head = label("test_ad_title", title, 44 * unit, kInk, w, 64 * unit);
     head->setY(h * 0.30 + 150 * unit);
     c->addChild(head);
-    auto info = label("test_ad_detail", detail, 30 * unit, zr::Color::fromRgb(0xb8b8e0), w, 44 * unit);
+    auto info =
+        label("test_ad_detail", detail, 30 * unit, zr::Color::fromRgb(0xb8b8e0), w, 44 * unit);
     info->setY(h * 0.30 + 230 * unit);
     c->addChild(info);
     return c;

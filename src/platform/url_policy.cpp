@@ -10,7 +10,8 @@ constexpr std::size_t kMaxUrlBytes = 8192;
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -103,7 +104,8 @@ std::string linkRefusal(std::string_view url) {
     static constexpr std::array<std::string_view, 4> kAllowed = {"http", "https", "market",
                                                                  "itms-apps"};
     bool allowed = false;
-    for (auto s : kAllowed) allowed = allowed || parts.scheme == s;
+    for (auto s : kAllowed)
+        allowed = allowed || parts.scheme == s;
     if (!allowed) return "the scheme '" + parts.scheme + "' is not allowed";
     if (!parts.hasAuthority) return "the address has no '//' part";
     if ((parts.scheme == "http" || parts.scheme == "https") && parts.host.empty())

@@ -7,8 +7,8 @@ namespace zp {
 
 // The parts of an absolute URL that the safety rules look at.
 struct UrlParts {
-    std::string scheme;  // lower case
-    std::string host;    // lower case; an IPv6 address keeps its brackets
+    std::string scheme;         // lower case
+    std::string host;           // lower case; an IPv6 address keeps its brackets
     bool hasAuthority = false;  // "scheme://..."
 };
 

@@ -35,11 +35,12 @@ void writeTone(const std::string& path) {
     u16(16);
     out.write("data", 4);
     u32(dataBytes);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>((i % 40 < 20) ? 800 : -800));
+    for (std::uint32_t i = 0; i < samples; ++i)
+        u16(static_cast<std::uint16_t>((i % 40 < 20) ? 800 : -800));
 }
 
 class SdlSoundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         zr::Log::setEcho(false);
         zr::Log::clear();
@@ -83,8 +84,8 @@ TEST_F(SdlSoundTest, AFileThatCannotBePlayedIsLoggedAndNothingPlays) {
 TEST(SdlLinkOpenerTest, RefusedAddressesNeverReachTheSystem) {
     zr::Log::setEcho(false);
     SdlLinkOpener opener;
-    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "https://a.test/\n", "sh -c reboot",
-                            "itms://x", ""}) {
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "https://a.test/\n",
+                            "sh -c reboot", "itms://x", ""}) {
         zr::Log::clear();
         EXPECT_FALSE(opener.open(url)) << url;
         EXPECT_TRUE(zr::Log::contains("Link refused (")) << url;

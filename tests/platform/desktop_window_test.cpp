@@ -27,8 +27,10 @@ bool onPath(const std::string& program) {
     std::string all = path;
     for (std::size_t start = 0; start <= all.size();) {
         const std::size_t end = all.find(':', start);
-        const std::string dir = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!dir.empty() && access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0) return true;
+        const std::string dir =
+            all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && access((std::filesystem::path(dir) / program).c_str(), X_OK) == 0)
+            return true;
         if (end == std::string::npos) break;
         start = end + 1;
     }
@@ -39,12 +41,15 @@ bool onPath(const std::string& program) {
 // killed after the time limit.
 int run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv) {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        env.emplace_back(*e);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> argv, envp;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    for (const auto& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -2;
@@ -63,17 +68,15 @@ int run(const std::vector<std::string>& args, const std::vector<std::string>& ex
 
 TEST(DesktopWindowTest, TheWindowShowsTheDeviceScreenAndClosesCleanly) {
     if (!onPath("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
-    const char* build = std::getenv("ZORVINE_BUILD_DIR");
-    ASSERT_NE(build, nullptr);
-    const std::string game = (std::filesystem::path(build) / "zorvine").string();
+    const std::string game = ZORVINE_GAME_BINARY;
     ASSERT_TRUE(std::filesystem::exists(game)) << game;
 
     for (const char* device : {"phone", "iphone", "tablet"}) {
         SCOPED_TRACE(device);
         TempFolder folder;
         const std::string shot = folder.file("screen.png");
-        const int code = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", game, "--device", device,
-                              "--store", folder.file("settings.json")},
+        const int code = run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", game, "--device",
+                              device, "--store", folder.file("settings.json")},
                              {"ZORVINE_CLOSE_AFTER_MS=1500", "ZORVINE_CLOSE_SHOT=" + shot,
                               "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + folder.file("data"),
                               // Display libraries (D-Bus, GL drivers) keep small allocations
@@ -93,13 +96,16 @@ TEST(DesktopWindowTest, TheWindowShowsTheDeviceScreenAndClosesCleanly) {
             return ((p >> 16) & 0xff) + ((p >> 8) & 0xff) + (p & 0xff);
         };
         if (profile.isAndroid()) {
-            EXPECT_LT(brightness(10, profile.statusBarHeight / 2), 150u);           // the status bar
-            EXPECT_LT(brightness(10, profile.height - profile.navigationBarHeight / 2), 30u);  // the navigation bar
+            EXPECT_LT(brightness(10, profile.statusBarHeight / 2), 150u);  // the status bar
+            EXPECT_LT(brightness(10, profile.height - profile.navigationBarHeight / 2),
+                      30u);  // the navigation bar
         }
         // The game drew something across the stage (not the black of an empty frame).
         int lit = 0;
-        for (int y = profile.visibleTop(); y < profile.visibleTop() + profile.visibleHeight(); y += 37)
-            for (int x = 0; x < profile.width; x += 37) lit += brightness(x, y) > 60;
+        for (int y = profile.visibleTop(); y < profile.visibleTop() + profile.visibleHeight();
+             y += 37)
+            for (int x = 0; x < profile.width; x += 37)
+                lit += brightness(x, y) > 60;
         EXPECT_GT(lit, 50);
     }
 }

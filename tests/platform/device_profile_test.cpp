@@ -43,18 +43,21 @@ TEST(DeviceProfileTest, EveryProfileReportsItsScreenAndSystem) {
         EXPECT_EQ(info.fullScreenWidth(), e.width);
         EXPECT_EQ(info.fullScreenHeight(), e.height);
         EXPECT_EQ(info.visibleBounds().height, e.visibleHeight);
-        EXPECT_EQ(info.visibleBounds().y + info.visibleBounds().height + p->navigationBarHeight, e.height);
+        EXPECT_EQ(info.visibleBounds().y + info.visibleBounds().height + p->navigationBarHeight,
+                  e.height);
         EXPECT_DOUBLE_EQ(p->pixelsPerSdkUnit(), e.sdkUnit);
         EXPECT_EQ(dpiFromCapabilities(info.capabilities()), e.dpi) << info.capabilities();
         // The game tells Android apart by the manufacturer text.
-        EXPECT_EQ(info.manufacturer().find("Android") != std::string::npos, std::string(e.platform) == "android");
+        EXPECT_EQ(info.manufacturer().find("Android") != std::string::npos,
+                  std::string(e.platform) == "android");
     }
     EXPECT_FALSE(DeviceProfile::byName("watch"));
 }
 
 TEST(DeviceProfileTest, CapabilityTextIsUrlEncodedPairs) {
     const auto info = DeviceInfo::make(*DeviceProfile::byName("phone"), std::string("pt-BR"), {});
-    EXPECT_EQ(info.capabilities(), "OS=Android&M=Android%20Linux&R=1080x1920&L=pt&PL=android&DP=480");
+    EXPECT_EQ(info.capabilities(),
+              "OS=Android&M=Android%20Linux&R=1080x1920&L=pt&PL=android&DP=480");
     EXPECT_EQ(urlEncode("a b&c=d/é"), "a%20b%26c%3Dd%2F%C3%A9");
 }
 
@@ -64,7 +67,8 @@ TEST(DeviceProfileTest, LanguagesComeFromTheCommandLineThenTheSystemThenTheProfi
               std::vector<std::string>{"fr"});
     EXPECT_EQ(DeviceInfo::make(p, std::nullopt, {"de-DE", "en-GB"}).preferredLanguages,
               (std::vector<std::string>{"de-DE", "en-GB"}));
-    EXPECT_EQ(DeviceInfo::make(p, std::string(""), {}).preferredLanguages, std::vector<std::string>{"en-US"});
+    EXPECT_EQ(DeviceInfo::make(p, std::string(""), {}).preferredLanguages,
+              std::vector<std::string>{"en-US"});
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(CompletionQueueTest, RunsWhatWasPostedInOrderAndLeavesLaterPostsForTheNextT
 }
 
 class FakeServicesTest : public ::testing::Test {
-protected:
+  protected:
     FakeServicesTest() { zr::Log::setEcho(false); }
     ~FakeServicesTest() override {
         fakes.reset();
@@ -37,15 +37,19 @@ protected:
     zr::VirtualClock clock;
     std::shared_ptr<zr::Stage> stage = zr::Stage::create(640, 1136, clock);
     zr::FrameLoop loop{*stage};
-    std::unique_ptr<FakeServices> fakes = makeFakeServices(*stage, *DeviceProfile::byName("iphone"));
+    std::unique_ptr<FakeServices> fakes =
+        makeFakeServices(*stage, *DeviceProfile::byName("iphone"));
 };
 
 TEST_F(FakeServicesTest, HttpAnswersArriveLaterOnVirtualTimeAndFailuresCallNothing) {
     fakes->http->respond("https://u.test/check", "set global dy_interstitial_delay_b 90000\n");
     std::vector<std::string> bodies;
-    EXPECT_TRUE(fakes->services.http->getText("https://u.test/check", [&](std::string b) { bodies.push_back(b); }));
-    EXPECT_TRUE(fakes->services.http->getText("https://u.test/missing", [&](std::string b) { bodies.push_back(b); }));
-    EXPECT_FALSE(fakes->services.http->getText("ftp://u.test/x", [&](std::string b) { bodies.push_back(b); }));
+    EXPECT_TRUE(fakes->services.http->getText("https://u.test/check",
+                                              [&](std::string b) { bodies.push_back(b); }));
+    EXPECT_TRUE(fakes->services.http->getText("https://u.test/missing",
+                                              [&](std::string b) { bodies.push_back(b); }));
+    EXPECT_FALSE(fakes->services.http->getText("ftp://u.test/x",
+                                               [&](std::string b) { bodies.push_back(b); }));
     EXPECT_TRUE(bodies.empty());
     EXPECT_EQ(fakes->http->inFlight(), 2);
     runFor(50);

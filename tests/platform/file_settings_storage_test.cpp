@@ -20,7 +20,7 @@ Json record(int coins) {
 }
 
 class FileSettingsStorageTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         zr::Log::setEcho(false);
         zr::Log::clear();
@@ -61,7 +61,8 @@ TEST_F(FileSettingsStorageTest, DamagedFilesAreSetAsideAndTheBackupIsLoaded) {
         {"plain JSON", "{\"global\":{\"_coins\":999999}}"},
         {"too large", std::string(SettingsFile::kMaxBytes + 10, '{')},
     };
-    for (std::size_t cut = 1; cut < good.size(); cut += 7) cases.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
+    for (std::size_t cut = 1; cut < good.size(); cut += 7)
+        cases.emplace_back("cut at " + std::to_string(cut), good.substr(0, cut));
     cases.emplace_back("cut before the last byte", good.substr(0, good.size() - 1));
     for (std::size_t i = 0; i < good.size(); i += 11) {
         std::string flipped = good;
@@ -128,9 +129,12 @@ TEST_F(FileSettingsStorageTest, ADocumentTooLargeToLoadIsNeverWritten) {
 
 // Fails one chosen step of the save.
 class FaultyOps final : public FileOps {
-public:
-    explicit FaultyOps(std::string step, int renameToFail = 0) : step_(std::move(step)), renameToFail_(renameToFail) {}
-    bool create(const std::string& p) override { return step_ == "create" ? failNow() : FileOps::create(p); }
+  public:
+    explicit FaultyOps(std::string step, int renameToFail = 0)
+        : step_(std::move(step)), renameToFail_(renameToFail) {}
+    bool create(const std::string& p) override {
+        return step_ == "create" ? failNow() : FileOps::create(p);
+    }
     bool write(const std::string& b) override {
         // A short write: half the bytes reach the disk first.
         if (step_ == "write") {
@@ -148,9 +152,11 @@ public:
         if (step_ == "rename" && ++renames_ == renameToFail_) return failNow();
         return FileOps::rename(from, to);
     }
-    bool syncFolder(const std::string& f) override { return step_ == "syncFolder" ? failNow() : FileOps::syncFolder(f); }
+    bool syncFolder(const std::string& f) override {
+        return step_ == "syncFolder" ? failNow() : FileOps::syncFolder(f);
+    }
 
-private:
+  private:
     bool failNow() {
         errno = EIO;
         return fail("injected failure");
@@ -164,12 +170,12 @@ TEST_F(FileSettingsStorageTest, AFailureAtAnyStepOfASaveLeavesTheOldOrTheNewReco
     struct Case {
         std::string step;
         int rename;
-        bool saved;   // what save() reports
-        int expected; // what the next launch loads
+        bool saved;    // what save() reports
+        int expected;  // what the next launch loads
     };
     const Case cases[] = {
-        {"create", 0, false, 50},  {"write", 0, false, 50},  {"sync", 0, false, 50},
-        {"close", 0, false, 50},   {"rename", 1, false, 50}, {"rename", 2, false, 50},
+        {"create", 0, false, 50},    {"write", 0, false, 50},  {"sync", 0, false, 50},
+        {"close", 0, false, 50},     {"rename", 1, false, 50}, {"rename", 2, false, 50},
         {"syncFolder", 0, true, 60},
     };
     for (const auto& c : cases) {
@@ -229,7 +235,8 @@ TEST_F(FileSettingsStorageTest, KilledInTheMiddleOfSavesNoSavedStateIsLost) {
         int status = 0;
         waitpid(child, &status, 0);
         int n = 0;
-        while (::read(fds[0], &n, sizeof n) == sizeof n) lastAcked = n;
+        while (::read(fds[0], &n, sizeof n) == sizeof n)
+            lastAcked = n;
         ::close(fds[0]);
 
         SettingsStorage::Source source;
@@ -245,7 +252,8 @@ TEST_F(FileSettingsStorageTest, KilledInTheMiddleOfSavesNoSavedStateIsLost) {
         fromBackup += source == SettingsStorage::Source::Backup;
     }
     EXPECT_GT(lastAcked, 300) << "the saving process hardly ran; the test proves little";
-    std::printf("%d saves completed; %d kills fell between the two renames\n", lastAcked, fromBackup);
+    std::printf("%d saves completed; %d kills fell between the two renames\n", lastAcked,
+                fromBackup);
     // Recovery came from the rotation alone: no copy was ever found damaged.
     EXPECT_EQ(folder.countStartingWith("settings.json.damaged-"), 0);
     EXPECT_EQ(folder.countStartingWith("settings.json.bak.damaged-"), 0);

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fuzz/fuzz_entries.h"
 #include "platform/corpus_files.h"
+#include "platform/fuzz/fuzz_entries.h"
 #include "runtime/log.h"
 
 namespace {
@@ -17,8 +17,10 @@ struct Expectation {
 
 TEST(FuzzCorpusTest, EveryCorpusInputGivesItsKnownAnswer) {
     const Expectation sets[] = {
-        {"pictures", fuzzPicture,
-         {"gray16.png", "interlaced.png", "palette.png", "progressive.jpg", "rgba_half_red.png", "solid_blue.jpg"}},
+        {"pictures",
+         fuzzPicture,
+         {"gray16.png", "interlaced.png", "palette.png", "progressive.jpg", "rgba_half_red.png",
+          "solid_blue.jpg"}},
         {"settings", fuzzSettingsFile, {"good.settings"}},
     };
     zr::Log::setEcho(false);
@@ -28,7 +30,8 @@ TEST(FuzzCorpusTest, EveryCorpusInputGivesItsKnownAnswer) {
             const std::string name = entry.path().filename().string();
             SCOPED_TRACE(std::string(set.folder) + "/" + name);
             const auto bytes = readBytes(entry.path());
-            const bool want = std::find(set.accepted.begin(), set.accepted.end(), name) != set.accepted.end();
+            const bool want =
+                std::find(set.accepted.begin(), set.accepted.end(), name) != set.accepted.end();
             EXPECT_EQ(set.entry(bytes.data(), bytes.size()), want);
             ++files;
         }

@@ -14,12 +14,14 @@
 namespace zp {
 namespace {
 
-std::string tls(const char* name) { return (corpusFolder("fixtures") / "tls" / name).string(); }
+std::string tls(const char* name) {
+    return (corpusFolder("fixtures") / "tls" / name).string();
+}
 
 // A loopback server on its own thread for the length of a test.
 template <typename Server>
 class Running {
-public:
+  public:
     template <typename... Args>
     explicit Running(Args&&... args) : server(std::forward<Args>(args)...) {}
     void start() {
@@ -28,7 +30,8 @@ public:
         server.set_read_timeout(1, 0);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!server.is_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~Running() {
         server.stop();
@@ -40,7 +43,7 @@ public:
 };
 
 class HttpClientTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr std::size_t kLimit = 8u << 20;
 
     void SetUp() override {
@@ -48,20 +51,30 @@ protected:
         zr::Log::clear();
         auto& s = https.server;
         ASSERT_TRUE(s.is_valid()) << "the test certificate did not load";
-        s.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
-        s.Get("/404", [](const httplib::Request&, httplib::Response& r) { r.status = 404; r.set_content("gone", "text/plain"); });
+        s.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("hello", "text/plain");
+        });
+        s.Get("/404", [](const httplib::Request&, httplib::Response& r) {
+            r.status = 404;
+            r.set_content("gone", "text/plain");
+        });
         s.Get("/500", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
-        s.Get("/exact", [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(kLimit, 'a'), "text/plain"); });
-        s.Get("/big", [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(kLimit + 1, 'a'), "text/plain"); });
+        s.Get("/exact", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(std::string(kLimit, 'a'), "text/plain");
+        });
+        s.Get("/big", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content(std::string(kLimit + 1, 'a'), "text/plain");
+        });
         s.Get("/big-chunked", [](const httplib::Request&, httplib::Response& r) {
-            r.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
-                if (offset > kLimit + (1u << 20)) {
-                    sink.done();
-                    return true;
-                }
-                const std::string block(64 * 1024, 'b');
-                return sink.write(block.data(), block.size());
-            });
+            r.set_chunked_content_provider("text/plain",
+                                           [](size_t offset, httplib::DataSink& sink) {
+                                               if (offset > kLimit + (1u << 20)) {
+                                                   sink.done();
+                                                   return true;
+                                               }
+                                               const std::string block(64 * 1024, 'b');
+                                               return sink.write(block.data(), block.size());
+                                           });
         });
         s.Get("/cut", [](const httplib::Request&, httplib::Response& r) {
             // Promises 1000 bytes, sends 100, hangs up.
@@ -73,7 +86,8 @@ protected:
         });
         s.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
             r.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
-                for (int i = 0; i < 40 && !stopSlow; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                for (int i = 0; i < 40 && !stopSlow; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 return !stopSlow && sink.write("x", 1);
             });
         });
@@ -86,12 +100,17 @@ protected:
         s.Get(R"(/hops/(\d+))", [this](const httplib::Request& q, httplib::Response& r) {
             const int left = std::stoi(q.matches[1]);
             r.set_redirect(left == 0 ? "https://127.0.0.1:" + std::to_string(https.port) + "/ok"
-                                     : "https://127.0.0.1:" + std::to_string(https.port) + "/hops/" + std::to_string(left - 1));
+                                     : "https://127.0.0.1:" + std::to_string(https.port) +
+                                           "/hops/" + std::to_string(left - 1));
         });
         https.start();
-        http.server.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("plain hello", "text/plain"); });
+        http.server.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("plain hello", "text/plain");
+        });
         http.start();
-        selfSigned.server.Get("/ok", [](const httplib::Request&, httplib::Response& r) { r.set_content("hello", "text/plain"); });
+        selfSigned.server.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
+            r.set_content("hello", "text/plain");
+        });
         selfSigned.start();
     }
     void TearDown() override {
@@ -99,7 +118,9 @@ protected:
         zr::Log::setEcho(true);
     }
 
-    std::string secure(const std::string& path) const { return "https://127.0.0.1:" + std::to_string(https.port) + path; }
+    std::string secure(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(https.port) + path;
+    }
 
     HttpOptions options(bool loopbackHttp = false) const {
         HttpOptions o;
@@ -132,7 +153,8 @@ protected:
 
     Running<httplib::SSLServer> https{tls("server.pem").c_str(), tls("server.key").c_str()};
     Running<httplib::Server> http;
-    Running<httplib::SSLServer> selfSigned{tls("selfsigned.pem").c_str(), tls("selfsigned.key").c_str()};
+    Running<httplib::SSLServer> selfSigned{tls("selfsigned.pem").c_str(),
+                                           tls("selfsigned.key").c_str()};
     std::atomic<bool> stopSlow{false};
 };
 
@@ -194,7 +216,8 @@ TEST_F(HttpClientTest, TheSystemCertificatesDoNotTrustTheTestAuthority) {
 TEST_F(HttpClientTest, ManyRequestsAtOnceAllComeBackAndAClientCanGoAwayMidTransfer) {
     CurlHttpClient client(options());
     int answers = 0;
-    for (int i = 0; i < 20; ++i) client.getText(secure("/ok"), [&](std::string b) { answers += b == "hello"; });
+    for (int i = 0; i < 20; ++i)
+        client.getText(secure("/ok"), [&](std::string b) { answers += b == "hello"; });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (client.inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
         client.pump();

@@ -5,13 +5,15 @@
 #include <zlib.h>
 
 #include "platform/corpus_files.h"
-#include "runtime/render/png.h"
 #include "runtime/log.h"
+#include "runtime/render/png.h"
 
 namespace zp {
 namespace {
 
-std::uint32_t channel(std::uint32_t argb, int shift) { return (argb >> shift) & 0xff; }
+std::uint32_t channel(std::uint32_t argb, int shift) {
+    return (argb >> shift) & 0xff;
+}
 
 DecodedPicture decodeFile(const char* name, const PictureLimits& limits = {}) {
     const auto bytes = readBytes(corpusFolder() / "pictures" / name);
@@ -24,18 +26,21 @@ DecodedPicture decodeFile(const char* name, const PictureLimits& limits = {}) {
 std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t width, std::uint32_t height) {
     std::vector<std::uint8_t> out = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
     auto be32 = [&out](std::uint32_t v) {
-        for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            out.push_back(static_cast<std::uint8_t>(v >> s));
     };
     auto chunk = [&](const char* type, std::vector<std::uint8_t> data) {
         be32(static_cast<std::uint32_t>(data.size()));
         const std::size_t start = out.size();
         out.insert(out.end(), type, type + 4);
         out.insert(out.end(), data.begin(), data.end());
-        be32(static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+        be32(static_cast<std::uint32_t>(
+            crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
     };
     std::vector<std::uint8_t> ihdr;
     for (std::uint32_t v : {width, height})
-        for (int s = 24; s >= 0; s -= 8) ihdr.push_back(static_cast<std::uint8_t>(v >> s));
+        for (int s = 24; s >= 0; s -= 8)
+            ihdr.push_back(static_cast<std::uint8_t>(v >> s));
     ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
     chunk("IHDR", ihdr);
     chunk("IDAT", {0x78, 0x9c, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});
@@ -98,8 +103,12 @@ TEST(PictureDecoderTest, OversizePicturesAreRefusedFromTheirHeader) {
 
 TEST(PictureDecoderTest, DamagedPicturesGiveNothingAndALogLine) {
     std::vector<std::vector<std::uint8_t>> inputs = {
-        readBytes(corpusFolder() / "pictures" / "truncated.png"), readBytes(corpusFolder() / "pictures" / "truncated.jpg"),
-        readBytes(corpusFolder() / "pictures" / "garbage.bin"), {}, {0x89, 'P', 'N', 'G'}, {0xff, 0xd8, 0xff}};
+        readBytes(corpusFolder() / "pictures" / "truncated.png"),
+        readBytes(corpusFolder() / "pictures" / "truncated.jpg"),
+        readBytes(corpusFolder() / "pictures" / "garbage.bin"),
+        {},
+        {0x89, 'P', 'N', 'G'},
+        {0xff, 0xd8, 0xff}};
     // Every cut of the good files, and every one of their bytes changed.
     for (const char* name : {"rgba_half_red.png", "solid_blue.jpg", "interlaced.png"}) {
         const auto good = readBytes(corpusFolder() / "pictures" / name);
@@ -125,7 +134,8 @@ TEST(PictureDecoderTest, PngsTheRuntimeWritesReadBackTheSamePixels) {
     const auto d = decodePicture(bytes);
     ASSERT_TRUE(d.pixels) << d.error;
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 3; ++x) EXPECT_EQ(d.pixels->getPixel32(x, y), pixels->getPixel32(x, y));
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(d.pixels->getPixel32(x, y), pixels->getPixel32(x, y));
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ TEST(SettingsFileTest, RefusesWhatIsNotAGoodSettingsFile) {
         {"garbage", "garbage\n", "trailer"},
         {"plain JSON without trailer", "{\"global\":{}}\n", "trailer"},
         {"too large", std::string(SettingsFile::kMaxBytes + 1, ' '), "over the limit"},
-        {"a list instead of groups", SettingsFile::encode(Json::array({1, 2})), "not a record of groups"},
+        {"a list instead of groups", SettingsFile::encode(Json::array({1, 2})),
+         "not a record of groups"},
         {"text appended", good + "x", "trailer"},
         {"line appended", good + "more\n", "trailer"},
     };
@@ -72,13 +73,15 @@ TEST(SettingsFileTest, TextThatIsNotUtf8IsSavedWithReplacementCharacters) {
 }
 
 TEST(JsonReaderTest, LimitsDepthAndSizeAndReportsParseErrors) {
-    EXPECT_TRUE(readJson(R"({"a":[1,{"b":"[[[[[[[[["}]})").ok());  // brackets in strings do not count
+    EXPECT_TRUE(
+        readJson(R"({"a":[1,{"b":"[[[[[[[[["}]})").ok());  // brackets in strings do not count
     const std::string deep = std::string(65, '[') + std::string(65, ']');
     const auto tooDeep = readJson(deep, {1000, 64});
     EXPECT_FALSE(tooDeep.ok());
     EXPECT_NE(tooDeep.error.find("deeper than 64"), std::string::npos);
     EXPECT_TRUE(readJson(std::string(64, '[') + std::string(64, ']'), {1000, 64}).ok());
-    EXPECT_NE(readJson(std::string(20, ' ') + "1", {10, 64}).error.find("over the limit"), std::string::npos);
+    EXPECT_NE(readJson(std::string(20, ' ') + "1", {10, 64}).error.find("over the limit"),
+              std::string::npos);
     const auto bad = readJson("{\"a\":");
     EXPECT_FALSE(bad.ok());
     EXPECT_NE(bad.error.find("parse error"), std::string::npos) << bad.error;

@@ -15,7 +15,7 @@ using Kind = SimulatedAdNetwork::Kind;
 // The simulated network on a stage of the phone's size on virtual time, with every event it
 // dispatches recorded in order.
 class SimulatedAdsTest : public ::testing::Test {
-protected:
+  protected:
     SimulatedAdsTest() { zr::Log::setEcho(false); }
     ~SimulatedAdsTest() override {
         network.reset();
@@ -27,18 +27,20 @@ protected:
     void start(AdSimConfig config = {}, std::uint64_t seed = 7, double unit = 3) {
         network = std::make_unique<SimulatedAdNetwork>(*stage, unit, config, seed);
         for (auto type : {adev::kInterstitialReceived, adev::kInterstitialFailedToReceive,
-                          adev::kInterstitialDismissed, adev::kVideoReceived, adev::kVideoLoadFailed,
-                          adev::kVideoRewarded, adev::kVideoClosed}) {
+                          adev::kInterstitialDismissed, adev::kVideoReceived,
+                          adev::kVideoLoadFailed, adev::kVideoRewarded, adev::kVideoClosed}) {
             network->addEventListener(type, [this](zr::Event& e) {
                 auto& ad = static_cast<AdEvent&>(e);
-                events.push_back(e.type() + (ad.message.empty() ? "" : ":" + ad.message) + "@" + ad.unitId);
+                events.push_back(e.type() + (ad.message.empty() ? "" : ":" + ad.message) + "@" +
+                                 ad.unitId);
             });
         }
         network->initialise({true, false});
     }
     void runFor(std::int64_t ms) { loop.runUntil(clock, clock.nowMs() + ms); }
     zr::DisplayObject* find(std::string_view name) {
-        std::function<zr::DisplayObject*(zr::DisplayObject&)> walk = [&](zr::DisplayObject& o) -> zr::DisplayObject* {
+        std::function<zr::DisplayObject*(zr::DisplayObject&)> walk =
+            [&](zr::DisplayObject& o) -> zr::DisplayObject* {
             if (o.name() == name) return &o;
             if (auto* c = dynamic_cast<zr::Container*>(&o))
                 for (const auto& child : c->children())
@@ -108,13 +110,29 @@ TEST_F(SimulatedAdsTest, ScriptedOutcomesComeInTheOrderTheGameReliesOn) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"interstitial not filled", Kind::Interstitial, false, -1, {"interstitialFailedToReceive:no fill@u"}},
+        {"interstitial not filled",
+         Kind::Interstitial,
+         false,
+         -1,
+         {"interstitialFailedToReceive:no fill@u"}},
         {"video not filled", Kind::Video, false, -1, {"videoLoadFailed:no fill@u"}},
-        {"video watched to the end", Kind::Video, true, 6000, {"videoReceived@u", "videoRewarded@u", "videoClosed@u"}},
-        {"video watched exactly its length", Kind::Video, true, 5000, {"videoReceived@u", "videoRewarded@u", "videoClosed@u"}},
+        {"video watched to the end",
+         Kind::Video,
+         true,
+         6000,
+         {"videoReceived@u", "videoRewarded@u", "videoClosed@u"}},
+        {"video watched exactly its length",
+         Kind::Video,
+         true,
+         5000,
+         {"videoReceived@u", "videoRewarded@u", "videoClosed@u"}},
         {"video closed early", Kind::Video, true, 4999, {"videoReceived@u", "videoClosed@u"}},
         {"video closed at once", Kind::Video, true, 0, {"videoReceived@u", "videoClosed@u"}},
-        {"interstitial shown and closed", Kind::Interstitial, true, 2500, {"interstitialReceived@u", "interstitialDismissed@u"}},
+        {"interstitial shown and closed",
+         Kind::Interstitial,
+         true,
+         2500,
+         {"interstitialReceived@u", "interstitialDismissed@u"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,7 +201,9 @@ TEST_F(SimulatedAdsTest, BannersSitAtTheBottomCentreInTheirSize) {
         AdSize size;
         double width, height;  // on the 1080-pixel phone at 3 pixels a dp
     };
-    const Case cases[] = {{{320, 50}, 960, 150}, {{468, 60}, 1080, 60 * 1080.0 / 468}, {{728, 90}, 1080, 90 * 1080.0 / 728}};
+    const Case cases[] = {{{320, 50}, 960, 150},
+                          {{468, 60}, 1080, 60 * 1080.0 / 468},
+                          {{728, 90}, 1080, 90 * 1080.0 / 728}};
     for (const auto& c : cases) {
         network->showBanner("b", c.size);
         ASSERT_TRUE(network->bannerShown());
@@ -262,7 +282,8 @@ TEST(AdSimConfigTest, ReadsTheCommandLineSpec) {
     EXPECT_DOUBLE_EQ(c->latencyMs, 1000);
     ASSERT_TRUE(AdSimConfig::parse("", error));
     EXPECT_DOUBLE_EQ(AdSimConfig::parse("", error)->fill, 1.0);
-    for (const char* bad : {"fill=2", "fill=-0.1", "latency=-5", "speed=3", "fill", "fill=abc", "fill=0.5x", "fill=nan"}) {
+    for (const char* bad : {"fill=2", "fill=-0.1", "latency=-5", "speed=3", "fill", "fill=abc",
+                            "fill=0.5x", "fill=nan"}) {
         error.clear();
         EXPECT_FALSE(AdSimConfig::parse(bad, error)) << bad;
         EXPECT_NE(error.find("--ads"), std::string::npos) << bad;

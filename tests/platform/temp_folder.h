@@ -9,9 +9,10 @@
 // A fresh folder under the system's temporary folder, removed with everything in it when the
 // test ends.
 class TempFolder {
-public:
+  public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zorvine-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zorvine-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         path_ = pattern;
     }
@@ -41,6 +42,6 @@ public:
         return n;
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };

@@ -31,9 +31,9 @@ TEST(LinkPolicyTest, OnlyWebAndStoreAddressesAreOpened) {
         {"/usr/bin/xterm", false},
         {"-e xterm", false},
         {"", false},
-        {"https:example.com", false},       // no "//": readers disagree on what it means
-        {"https://", false},                // no host
-        {"https://exa mple.com", false},    // a space
+        {"https:example.com", false},     // no "//": readers disagree on what it means
+        {"https://", false},              // no host
+        {"https://exa mple.com", false},  // a space
         {"https://example.com/\n--x", false},
         {"https://user@example.com/", false},
         {"https://example.com\\@evil.test/", false},
@@ -55,8 +55,8 @@ TEST(LinkPolicyTest, OnlyWebAndStoreAddressesAreOpened) {
 TEST(FetchPolicyTest, HttpsOnlyAndPlainHttpOnlyToThisMachineInDevelopment) {
     struct Case {
         const char* url;
-        bool allowed;             // in a normal run
-        bool allowedInDevelopment; // with plain HTTP to loopback allowed
+        bool allowed;               // in a normal run
+        bool allowedInDevelopment;  // with plain HTTP to loopback allowed
     };
     const Case cases[] = {
         {"https://updates.example.com/apps/check_du-v3.php?tkn=0&pltf=android", true, true},
@@ -79,7 +79,8 @@ TEST(FetchPolicyTest, HttpsOnlyAndPlainHttpOnlyToThisMachineInDevelopment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(fetchRefusal(c.url, false).empty(), c.allowed) << fetchRefusal(c.url, false);
-        EXPECT_EQ(fetchRefusal(c.url, true).empty(), c.allowedInDevelopment) << fetchRefusal(c.url, true);
+        EXPECT_EQ(fetchRefusal(c.url, true).empty(), c.allowedInDevelopment)
+            << fetchRefusal(c.url, true);
     }
 }
 

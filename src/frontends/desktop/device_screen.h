@@ -9,16 +9,19 @@ namespace zf {
 // navigation bar (iOS: the whole screen), all in device pixels. The window is this screen
 // scaled to fit the monitor; SDL maps mouse positions back to device pixels.
 class DeviceScreen {
-public:
+  public:
     explicit DeviceScreen(const zp::DeviceProfile& profile) : profile_(profile) {}
 
     int width() const { return profile_.width; }
     int height() const { return profile_.height; }
     // Where the stage lies on the screen.
     zr::Rect stageRect() const {
-        return {0, double(profile_.visibleTop()), double(profile_.visibleWidth()), double(profile_.visibleHeight())};
+        return {0, double(profile_.visibleTop()), double(profile_.visibleWidth()),
+                double(profile_.visibleHeight())};
     }
-    zr::Rect statusBar() const { return {0, 0, double(profile_.width), double(profile_.statusBarHeight)}; }
+    zr::Rect statusBar() const {
+        return {0, 0, double(profile_.width), double(profile_.statusBarHeight)};
+    }
     zr::Rect navigationBar() const {
         const double h = profile_.navigationBarHeight;
         return {0, profile_.height - h, double(profile_.width), h};
@@ -29,14 +32,16 @@ public:
         return {bar.x, bar.y, bar.width / 3, bar.height};
     }
     // A screen position in stage pixels.
-    zr::Point toStage(zr::Point screen) const { return {screen.x, screen.y - profile_.visibleTop()}; }
+    zr::Point toStage(zr::Point screen) const {
+        return {screen.x, screen.y - profile_.visibleTop()};
+    }
     bool onStage(zr::Point screen) const { return stageRect().contains(screen); }
 
     // The window size that shows the whole screen within the monitor's usable area (90 % of
     // it), never larger than the screen itself.
     static void fitWindow(int screenW, int screenH, int areaW, int areaH, int& outW, int& outH);
 
-private:
+  private:
     zp::DeviceProfile profile_;
 };
 

@@ -22,7 +22,9 @@ namespace zf {
 namespace {
 
 int runWithoutDisplay(const LaunchOptions& options, const char* why) {
-    std::fprintf(stderr, "zorvine: no display to open a window on (%s); running the headless demo instead\n", why);
+    std::fprintf(
+        stderr, "zorvine: no display to open a window on (%s); running the headless demo instead\n",
+        why);
     LaunchOptions headless = options;
     headless.headless = true;
     headless.script = ZORVINE_DEMO_SCRIPT;
@@ -74,32 +76,36 @@ std::string screenshotPath() {
 // One window, its renderer and the two textures it shows: the device's chrome (system bars)
 // and the stage's frame in the middle.
 class Window {
-public:
+  public:
     Window(const DeviceScreen& screen, const std::string& title) : screen_(screen) {
         SDL_Rect area{0, 0, 0, 0};
         SDL_GetDisplayUsableBounds(0, &area);
         int w = 0, h = 0;
         DeviceScreen::fitWindow(screen.width(), screen.height(), area.w, area.h, w, h);
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                   h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) return;
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return;
         // Mouse positions arrive in device pixels from here on, whatever the window's size.
         SDL_RenderSetLogicalSize(renderer_, screen.width(), screen.height());
         const zr::Rect stage = screen.stageRect();
-        stageTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                          int(stage.width), int(stage.height));
+        stageTexture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              int(stage.width), int(stage.height));
         chrome_ = drawScreenChrome(screen);
         if (chrome_) {
-            chromeTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                               screen.width(), screen.height());
+            chromeTexture_ =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                  screen.width(), screen.height());
             if (chromeTexture_)
                 SDL_UpdateTexture(chromeTexture_, nullptr, chrome_->data(), chrome_->width() * 4);
         }
-        zr::Log::write("Window: " + title + ", shown at " + std::to_string(w) + " x " + std::to_string(h));
+        zr::Log::write("Window: " + title + ", shown at " + std::to_string(w) + " x " +
+                       std::to_string(h) + " (" + SDL_GetCurrentVideoDriver() + ")");
     }
     ~Window() {
         if (stageTexture_) SDL_DestroyTexture(stageTexture_);
@@ -132,7 +138,7 @@ public:
         return path;
     }
 
-private:
+  private:
     const DeviceScreen& screen_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -143,7 +149,7 @@ private:
 
 // Turns SDL's events into the stage's touches, keys and activation.
 class InputRouter {
-public:
+  public:
     InputRouter(zr::Stage& stage, const DeviceScreen& screen) : stage_(stage), screen_(screen) {}
 
     bool quitAsked() const { return quit_; }
@@ -156,13 +162,15 @@ public:
                 quit_ = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT) press({double(e.button.x), double(e.button.y)});
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    press({double(e.button.x), double(e.button.y)});
                 break;
             case SDL_MOUSEMOTION:
                 move({double(e.motion.x), double(e.motion.y)});
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT) release({double(e.button.x), double(e.button.y)});
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    release({double(e.button.x), double(e.button.y)});
                 break;
             case SDL_KEYDOWN:
                 key(e.key);
@@ -175,7 +183,7 @@ public:
         }
     }
 
-private:
+  private:
     void press(zr::Point p) {
         if (screen_.onStage(p)) {
             touching_ = true;
@@ -255,11 +263,22 @@ private:
 
 int runDesktop(const LaunchOptions& options) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return runWithoutDisplay(options, SDL_GetError());
-    const auto profile = zp::DeviceProfile::byName(options.device).value_or(zp::DeviceProfile::defaultProfile());
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return runWithoutDisplay(options, SDL_GetError());
+    // With no display SDL may still start one of its invisible drivers; a window nobody can
+    // see is no window, unless SDL_VIDEODRIVER asked for exactly that.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_Quit();
+        return runWithoutDisplay(options,
+                                 ("only SDL's invisible '" + driver + "' video driver").c_str());
+    }
+    const auto profile =
+        zp::DeviceProfile::byName(options.device).value_or(zp::DeviceProfile::defaultProfile());
     const DeviceScreen screen(profile);
-    const std::string title = "Zorvine - " + profile.name + " " + std::to_string(profile.width) + " x " +
-                              std::to_string(profile.height) + " (" + profile.platform + ")";
+    const std::string title = "Zorvine - " + profile.name + " " + std::to_string(profile.width) +
+                              " x " + std::to_string(profile.height) + " (" + profile.platform +
+                              ")";
     {
         Window window(screen, title);
         if (!window.ok()) {
@@ -304,11 +323,13 @@ int runDesktop(const LaunchOptions& options) {
                 if (!path.empty()) zr::Log::write("Screenshot saved to " + path);
             }
             // Answers from the network come in through the queue; look again soon.
-            if (services->http && services->http->inFlight() > 0) wait = std::min<std::int64_t>(wait, 10);
+            if (services->http && services->http->inFlight() > 0)
+                wait = std::min<std::int64_t>(wait, 10);
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<std::int64_t>(1, wait)))) {
                 input.handle(e);
-                while (SDL_PollEvent(&e)) input.handle(e);
+                while (SDL_PollEvent(&e))
+                    input.handle(e);
             }
         }
         // The game first, then what it used, then the stage they all hang on.

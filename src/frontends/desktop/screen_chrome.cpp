@@ -23,9 +23,13 @@ std::shared_ptr<zr::PixelBuffer> drawScreenChrome(const DeviceScreen& screen) {
         // Signal bars, then a battery, right-aligned.
         double x = status.width - 64 * u;
         for (int i = 0; i < 4; ++i)
-            g.fillRect({x + i * 4 * u, status.height * 0.7 - (i + 1) * 3 * u, 3 * u, (i + 1) * 3 * u}, white);
-        g.fillRoundRect({status.width - 36 * u, status.height * 0.3, 18 * u, status.height * 0.42}, 2 * u, white);
-        g.fillRect({status.width - 18 * u, status.height * 0.42, 2 * u, status.height * 0.18}, white);
+            g.fillRect(
+                {x + i * 4 * u, status.height * 0.7 - (i + 1) * 3 * u, 3 * u, (i + 1) * 3 * u},
+                white);
+        g.fillRoundRect({status.width - 36 * u, status.height * 0.3, 18 * u, status.height * 0.42},
+                        2 * u, white);
+        g.fillRect({status.width - 18 * u, status.height * 0.42, 2 * u, status.height * 0.18},
+                   white);
         root->addChild(bar);
     }
     const zr::Rect nav = screen.navigationBar();
@@ -37,7 +41,8 @@ std::shared_ptr<zr::PixelBuffer> drawScreenChrome(const DeviceScreen& screen) {
         g.fillCircle({nav.width / 2, cy}, 9 * u, white);
         g.fillCircle({nav.width / 2, cy}, 7 * u, zr::Color::fromRgb(0x000000));
         g.fillRoundRect({nav.width * 5 / 6 - 8 * u, cy - 8 * u, 16 * u, 16 * u}, 2 * u, white);
-        g.fillRoundRect({nav.width * 5 / 6 - 6 * u, cy - 6 * u, 12 * u, 12 * u}, 1 * u, zr::Color::fromRgb(0x000000));
+        g.fillRoundRect({nav.width * 5 / 6 - 6 * u, cy - 6 * u, 12 * u, 12 * u}, 1 * u,
+                        zr::Color::fromRgb(0x000000));
         root->addChild(bar);
         // The back mark: two strokes of a "<".
         for (double angle : {-40.0, 40.0}) {
@@ -52,7 +57,8 @@ std::shared_ptr<zr::PixelBuffer> drawScreenChrome(const DeviceScreen& screen) {
     return out;
 }
 
-std::shared_ptr<zr::PixelBuffer> composeScreen(const DeviceScreen& screen, const zr::PixelBuffer& chrome,
+std::shared_ptr<zr::PixelBuffer> composeScreen(const DeviceScreen& screen,
+                                               const zr::PixelBuffer& chrome,
                                                const zr::PixelBuffer& stageFrame) {
     auto out = zr::PixelBuffer::create(chrome.width(), chrome.height(), false);
     if (!out || !chrome.data() || !stageFrame.data()) return nullptr;
@@ -62,10 +68,12 @@ std::shared_ptr<zr::PixelBuffer> composeScreen(const DeviceScreen& screen, const
     const int rows = std::min(stageFrame.height(), out->height() - top);
     const int cols = std::min(stageFrame.width(), out->width());
     for (int y = 0; y < rows; ++y) {
-        const std::uint32_t* src = stageFrame.data() + static_cast<std::size_t>(y) * stageFrame.width();
+        const std::uint32_t* src =
+            stageFrame.data() + static_cast<std::size_t>(y) * stageFrame.width();
         std::uint32_t* dst = out->data() + static_cast<std::size_t>(y + top) * out->width();
         // The stage is shown over black, as the window shows it.
-        for (int x = 0; x < cols; ++x) dst[x] = src[x] | 0xff000000u;
+        for (int x = 0; x < cols; ++x)
+            dst[x] = src[x] | 0xff000000u;
     }
     out->touch();
     return out;

@@ -13,7 +13,8 @@ namespace zf {
 std::shared_ptr<zr::PixelBuffer> drawScreenChrome(const DeviceScreen& screen);
 
 // The whole device screen as the player sees it: the chrome with the stage's frame in place.
-std::shared_ptr<zr::PixelBuffer> composeScreen(const DeviceScreen& screen, const zr::PixelBuffer& chrome,
+std::shared_ptr<zr::PixelBuffer> composeScreen(const DeviceScreen& screen,
+                                               const zr::PixelBuffer& chrome,
                                                const zr::PixelBuffer& stageFrame);
 
 }  // namespace zf

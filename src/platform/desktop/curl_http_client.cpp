@@ -55,8 +55,7 @@ std::string checkParsedUrl(CURLU* url, bool allowLoopbackHttp) {
     } else {
         const std::string s = scheme, h = host;
         if (s == "http") {
-            if (!allowLoopbackHttp || !isLoopbackHost(h))
-                why = "plain HTTP is not allowed to " + h;
+            if (!allowLoopbackHttp || !isLoopbackHost(h)) why = "plain HTTP is not allowed to " + h;
         } else if (s != "https") {
             why = "the scheme '" + s + "' is not allowed";
         }
@@ -170,19 +169,20 @@ void CurlHttpClient::work() {
                 failure = "HTTP status " + std::to_string(status);
 
             auto body = std::make_shared<std::string>(std::move(t->body));
-            completions_.post([this, failure, shown = t->shownUrl, body,
-                               onText = std::move(t->onText)] {
-                --inFlight_;
-                if (!failure.empty()) {
-                    zr::Log::write("HTTP: GET " + shown + " failed: " + failure);
-                    return;
-                }
-                if (onText) onText(std::move(*body));
-            });
+            completions_.post(
+                [this, failure, shown = t->shownUrl, body, onText = std::move(t->onText)] {
+                    --inFlight_;
+                    if (!failure.empty()) {
+                        zr::Log::write("HTTP: GET " + shown + " failed: " + failure);
+                        return;
+                    }
+                    if (onText) onText(std::move(*body));
+                });
         }
         curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
-    for (auto& [easy, t] : running) curl_multi_remove_handle(multi, easy);
+    for (auto& [easy, t] : running)
+        curl_multi_remove_handle(multi, easy);
 }
 
 }  // namespace zp

@@ -30,7 +30,7 @@ struct HttpOptions {
 // libcurl on one worker thread that runs every transfer (curl's multi interface); answers go
 // through a completion queue that pump() drains on the game thread.
 class CurlHttpClient final : public HttpClient {
-public:
+  public:
     explicit CurlHttpClient(HttpOptions options = {});
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
@@ -44,7 +44,7 @@ public:
 
     struct Transfer;
 
-private:
+  private:
     void work();
 
     HttpOptions options_;

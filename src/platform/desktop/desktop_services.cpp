@@ -28,7 +28,8 @@ bool common(const ServiceOptions& options, zr::Stage& stage, Services& s,
     if (!ads) return false;
     s.device = DeviceInfo::make(*profile, options.lang, systemLanguages);
     s.images = std::make_unique<LibraryImageDecoder>();
-    s.ads = std::make_unique<SimulatedAdNetwork>(stage, profile->pixelsPerSdkUnit(), *ads, options.seed);
+    s.ads = std::make_unique<SimulatedAdNetwork>(stage, profile->pixelsPerSdkUnit(), *ads,
+                                                 options.seed);
     return true;
 }
 

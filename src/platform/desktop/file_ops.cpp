@@ -16,8 +16,7 @@ bool FileOps::fail(const std::string& what) {
     return false;
 }
 
-FileOps::ReadStatus FileOps::read(const std::string& path, std::size_t maxBytes,
-                                  std::string& out) {
+FileOps::ReadStatus FileOps::read(const std::string& path, std::size_t maxBytes, std::string& out) {
     out.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -73,7 +72,9 @@ bool FileOps::write(const std::string& bytes) {
     return true;
 }
 
-bool FileOps::sync() { return ::fsync(fd_) == 0 || fail("cannot flush to disk"); }
+bool FileOps::sync() {
+    return ::fsync(fd_) == 0 || fail("cannot flush to disk");
+}
 
 bool FileOps::close() {
     const int fd = fd_;

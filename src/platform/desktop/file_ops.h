@@ -8,7 +8,7 @@ namespace zp {
 // The file-system steps an atomic save is made of, one call each, so tests can make any single
 // step fail. Every call returns false on failure and then leaves a reason in `error()`.
 class FileOps {
-public:
+  public:
     enum class ReadStatus { Ok, Missing, TooLarge, Failed };
 
     virtual ~FileOps() = default;
@@ -29,12 +29,12 @@ public:
 
     const std::string& error() const { return error_; }
 
-protected:
+  protected:
     // Records a failure from errno and returns false.
     bool fail(const std::string& what);
     std::string error_;
 
-private:
+  private:
     int fd_ = -1;
 };
 

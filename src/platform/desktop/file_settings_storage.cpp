@@ -50,7 +50,8 @@ FileSettingsStorage::Copy FileSettingsStorage::readCopy(const std::string& path,
         case FileOps::ReadStatus::Missing:
             return Copy::Missing;
         case FileOps::ReadStatus::TooLarge:
-            setAside(path, "it is larger than " + std::to_string(SettingsFile::kMaxBytes) + " bytes");
+            setAside(path,
+                     "it is larger than " + std::to_string(SettingsFile::kMaxBytes) + " bytes");
             return Copy::Damaged;
         case FileOps::ReadStatus::Failed:
             // Unreadable is not damaged: leave it where it is for the next launch to try.
@@ -70,12 +71,13 @@ FileSettingsStorage::Copy FileSettingsStorage::readCopy(const std::string& path,
 
 void FileSettingsStorage::setAside(const std::string& path, const std::string& why) {
     std::string target = path + ".damaged-" + stamp();
-    for (int n = 2; ops_->exists(target); ++n) target = path + ".damaged-" + stamp() + "-" + std::to_string(n);
+    for (int n = 2; ops_->exists(target); ++n)
+        target = path + ".damaged-" + stamp() + "-" + std::to_string(n);
     if (ops_->rename(path, target)) {
         zr::Log::write("Settings: " + path + " is damaged (" + why + "); kept as " + target);
     } else {
-        zr::Log::write("Settings: " + path + " is damaged (" + why + ") and could not be set aside: " +
-                       ops_->error());
+        zr::Log::write("Settings: " + path + " is damaged (" + why +
+                       ") and could not be set aside: " + ops_->error());
     }
 }
 
@@ -157,13 +159,14 @@ bool FileSettingsStorage::save(const Json& document) {
         return failSave("keep the previous copy", error);
     }
     mainGood_.reset();
-    if (!ops_->rename(tempPath_, path_)) return failSave("put the new copy in place", ops_->error());
+    if (!ops_->rename(tempPath_, path_))
+        return failSave("put the new copy in place", ops_->error());
     mainGood_ = true;
     if (!ops_->syncFolder(folder_)) {
         // The new copy is in place and a later load finds it; only its survival of a power
         // cut is not guaranteed.
-        zr::Log::write("Settings: saved " + path_ + " but could not flush its folder: " +
-                       ops_->error());
+        zr::Log::write("Settings: saved " + path_ +
+                       " but could not flush its folder: " + ops_->error());
     }
     return true;
 }

@@ -15,7 +15,7 @@ namespace zp {
 // finds the file missing or damaged sets the damaged one aside under a new name (it is never
 // deleted: it may hold the player's diamonds) and falls back to the backup.
 class FileSettingsStorage final : public SettingsStorage {
-public:
+  public:
     explicit FileSettingsStorage(std::string path,
                                  std::unique_ptr<FileOps> ops = std::make_unique<FileOps>());
 
@@ -31,7 +31,7 @@ public:
     // system offers none.
     static std::string defaultPath();
 
-private:
+  private:
     enum class Copy { Good, Missing, Damaged };
     Copy readCopy(const std::string& path, Json& out);
     void setAside(const std::string& path, const std::string& why);

@@ -17,7 +17,8 @@ std::unique_ptr<SdlMixerSound> SdlMixerSound::open() {
     }
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        zr::Log::write(std::string("Sound: no audio device (") + Mix_GetError() + "); playing silently");
+        zr::Log::write(std::string("Sound: no audio device (") + Mix_GetError() +
+                       "); playing silently");
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -59,8 +60,12 @@ void SdlMixerSound::setMusicVolume(double volume) {
     Mix_VolumeMusic(static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
 }
 
-void SdlMixerSound::stopMusic() { Mix_HaltMusic(); }
+void SdlMixerSound::stopMusic() {
+    Mix_HaltMusic();
+}
 
-bool SdlMixerSound::musicPlaying() const { return Mix_PlayingMusic() != 0; }
+bool SdlMixerSound::musicPlaying() const {
+    return Mix_PlayingMusic() != 0;
+}
 
 }  // namespace zp

@@ -9,7 +9,7 @@ namespace zp {
 
 // Music through SDL2_mixer.
 class SdlMixerSound final : public SoundPlayer {
-public:
+  public:
     // nullptr (after a log line) when no audio device can be opened; the caller then uses
     // the silent RecordingSound.
     static std::unique_ptr<SdlMixerSound> open();
@@ -20,7 +20,7 @@ public:
     void stopMusic() override;
     bool musicPlaying() const override;
 
-private:
+  private:
     SdlMixerSound() = default;
     void* music_ = nullptr;  // Mix_Music*
     std::string loadedPath_;

@@ -8,7 +8,8 @@
 namespace zp {
 
 FakeHttp::~FakeHttp() {
-    for (auto& t : timers_) t->stop();
+    for (auto& t : timers_)
+        t->stop();
 }
 
 bool FakeHttp::getText(const std::string& url, TextHandler onText) {

@@ -13,7 +13,7 @@ namespace zp {
 // address with no answer fails like a missing network: nothing is called, a line is logged.
 // With an empty table it is the network of a headless run that was not given one.
 class FakeHttp final : public HttpClient {
-public:
+  public:
     explicit FakeHttp(zr::Scheduler& scheduler, double latencyMs = 50)
         : scheduler_(scheduler), latencyMs_(latencyMs) {}
     ~FakeHttp() override;
@@ -27,7 +27,7 @@ public:
     bool getText(const std::string& url, TextHandler onText) override;
     int inFlight() const override { return inFlight_; }
 
-private:
+  private:
     zr::Scheduler& scheduler_;
     double latencyMs_;
     std::map<std::string, std::string> answers_;

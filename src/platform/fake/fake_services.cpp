@@ -20,7 +20,8 @@ std::unique_ptr<FakeServices> makeFakeServices(zr::Stage& stage, const DevicePro
     auto links = std::make_unique<RecordingLinkOpener>();
     f->links = links.get();
     s.links = std::move(links);
-    auto network = std::make_unique<SimulatedAdNetwork>(stage, profile.pixelsPerSdkUnit(), ads, seed);
+    auto network =
+        std::make_unique<SimulatedAdNetwork>(stage, profile.pixelsPerSdkUnit(), ads, seed);
     f->ads = network.get();
     s.ads = std::move(network);
     return f;

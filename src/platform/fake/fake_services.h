@@ -23,8 +23,8 @@ struct FakeServices {
     SimulatedAdNetwork* ads = nullptr;
 };
 
-std::unique_ptr<FakeServices> makeFakeServices(zr::Stage& stage,
-                                               const DeviceProfile& profile = DeviceProfile::defaultProfile(),
-                                               AdSimConfig ads = {}, std::uint64_t seed = 1);
+std::unique_ptr<FakeServices> makeFakeServices(
+    zr::Stage& stage, const DeviceProfile& profile = DeviceProfile::defaultProfile(),
+    AdSimConfig ads = {}, std::uint64_t seed = 1);
 
 }  // namespace zp

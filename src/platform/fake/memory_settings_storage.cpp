@@ -22,7 +22,8 @@ SettingsStorage::Loaded MemorySettingsStorage::load() {
 bool MemorySettingsStorage::save(const Json& document) {
     if (failures_ > 0) {
         --failures_;
-        zr::Log::write("Settings: could not save memory (a failure was asked for); the previous copy stays");
+        zr::Log::write(
+            "Settings: could not save memory (a failure was asked for); the previous copy stays");
         return false;
     }
     bytes_ = SettingsFile::encode(document);

@@ -11,7 +11,7 @@ namespace zp {
 // Settings kept in memory, in the same encoded form a file would hold, so a test can damage
 // them, make saves fail and count them.
 class MemorySettingsStorage final : public SettingsStorage {
-public:
+  public:
     MemorySettingsStorage() = default;
     explicit MemorySettingsStorage(const Json& initial) { save(initial); }
 
@@ -27,7 +27,7 @@ public:
     // Raw access to the stored bytes, to damage them.
     std::string& bytes() { return bytes_; }
 
-private:
+  private:
     std::string bytes_;
     std::size_t failures_ = 0;
     std::size_t saves_ = 0;

@@ -9,12 +9,12 @@ namespace zp {
 
 // Applies the same address rules as the real opener and remembers instead of opening.
 class RecordingLinkOpener final : public LinkOpener {
-public:
+  public:
     bool open(const std::string& url) override;
     const std::vector<std::string>& opened() const { return opened_; }
     const std::vector<std::string>& refused() const { return refused_; }
 
-private:
+  private:
     std::vector<std::string> opened_, refused_;
 };
 

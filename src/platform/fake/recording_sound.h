@@ -10,7 +10,7 @@ namespace zp {
 // Silence that remembers what it was asked: the sound of headless runs, machines without an
 // audio device, and tests.
 class RecordingSound final : public SoundPlayer {
-public:
+  public:
     struct Request {
         enum class Kind { Play, Volume, Stop } kind;
         std::string path;
@@ -30,7 +30,7 @@ public:
     double currentVolume() const { return volume_; }
     int currentTimesToPlay() const { return times_; }
 
-private:
+  private:
     std::vector<Request> requests_;
     bool playing_ = false;
     std::string path_;
