@@ -10,6 +10,7 @@
 #include "platform/desktop/desktop_services.h"
 #include "platform/device_profile.h"
 #include "runtime/log.h"
+#include "runtime/render/compositor.h"
 
 namespace zf {
 
@@ -31,6 +32,8 @@ int runHeadless(const LaunchOptions& options) {
         zp::DeviceProfile::byName(options.device).value_or(zp::DeviceProfile::defaultProfile());
     zr::VirtualClock clock;
     auto stage = zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), clock);
+    // Exact text metrics and touches from the first frame on.
+    zr::installRenderer();
     std::string error;
     auto services = zp::makeHeadlessServices(options.serviceOptions(), *stage, error);
     if (!services) {
