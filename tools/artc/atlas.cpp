@@ -105,7 +105,7 @@ std::vector<Page> packAtlases(Library& library, int maxSide) {
             std::vector<int> regular;
             for (int i : items) {
                 const Drawing& d = library.drawings[i];
-                if (d.width + kGap > maxSide || d.height + kGap > maxSide || d.image) {
+                if (d.width + kGap > maxSide || d.height + kGap > maxSide) {
                     pages.push_back({family, 0, 0});
                     place(i, pages.size() - 1, 0, 0);
                 } else {

@@ -16,7 +16,7 @@ struct Drawing {
     std::string svg;          // the standalone document, its root without size or view box
     std::string baseFile;     // for relative references (embedded images)
     std::uint64_t hash = 0;   // of svg and baseFile; equal drawings are kept once
-    bool image = false;       // a whole picture meant as a bitmap: no padding, its own page
+    bool image = false;       // a whole picture meant as a bitmap: no margin
     std::string family;       // atlas pages are shared only within a family (the source file)
     std::string group;        // drawings of one group are packed together (the owning symbol)
     std::string file, symbol; // for messages

@@ -411,8 +411,8 @@ struct SvgReader::Impl {
         std::string dir = f.path.substr(0, f.path.find_last_of('/') + 1);
         d.hash = stableHash(d.svg, stableHash(dir)) ^ (image ? 0x9e3779b97f4a7c15ull : 0);
         if (auto it = drawingByHash.find(d.hash); it != drawingByHash.end()) return it->second;
-        d.family = image ? "image:" + c.symbol->name : f.display;
-        d.group = image ? d.family : c.symbol->name;
+        d.family = f.display;
+        d.group = c.symbol->name;
         d.file = f.display;
         d.symbol = c.symbol->name;
         d.frame = c.frame;
