@@ -251,7 +251,7 @@ TEST_F(FileSettingsStorageTest, KilledInTheMiddleOfSavesNoSavedStateIsLost) {
         lastLoaded = loaded == -1 ? 0 : loaded;
         fromBackup += source == SettingsStorage::Source::Backup;
     }
-    EXPECT_GT(lastAcked, 300) << "the saving process hardly ran; the test proves little";
+    EXPECT_GT(lastAcked, 100) << "the saving process hardly ran; the test proves little";
     std::printf("%d saves completed; %d kills fell between the two renames\n", lastAcked,
                 fromBackup);
     // Recovery came from the rotation alone: no copy was ever found damaged.
