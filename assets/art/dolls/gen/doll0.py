@@ -51,9 +51,9 @@ def build(lib):
 
     # ---------------------------------------------------------------- eyes
     E = EYE_L
-    tb_eyes = add(Symbol("doll0_eyes_tbase", drawing=fillp(G.poly_d(G.opening(1.0, 60)), "#fff") + face.lid_line(1.0) +
+    tb_eyes = add(T.clip_of("doll0_eyes_tbase", fillp(G.poly_d(G.opening(1.0, 60)), "#fff") + face.lid_line(1.0) +
                          fillp(G.poly_d(G.thick_line(G.lower, -0.78, 0.88, lambda t: 1.1)), OUT)), FF)
-    tm_eyes = add(Symbol("doll0_eyes_tmask", drawing=fillp(G.poly_d(G.opening(1.0, 60)), "#fff")), FF)
+    tm_eyes = add(T.clip_of("doll0_eyes_tmask", fillp(G.poly_d(G.opening(1.0, 60)), "#fff")), FF)
     eyes, _, _ = item_clip("doll0_eyes", face.iris_items(),
                            frame_wrap=lambda s: group(s, transform=f"translate({f(face.EYES_SHIFT[0])},{f(face.EYES_SHIFT[1])})"),
                            doc="irises; drawn around the eye centre, which is the clip's point (55.5, -5)")
@@ -77,8 +77,8 @@ def build(lib):
     lash_box = (-38, -34, 64, 50)
     lash_base = (T.card(*lash_box, fill=SKIN) + fillp(G.poly_d(opening), "#fff") + fillp(poly(iris), "#8a5a3c") +
                  fillp(poly(pupil), "#2e2035") + circle(-5, -9, 2.6, fill="#fff", stroke=None) + face.lid_line(1.0))
-    tb_l = add(Symbol("doll0_eyelashes_tbase", drawing=lash_base), FF)
-    tm_l = add(Symbol("doll0_eyelashes_tmask", drawing=T.mask_rect(*lash_box)), FF)
+    tb_l = add(T.clip_of("doll0_eyelashes_tbase", lash_base), FF)
+    tm_l = add(T.clip_of("doll0_eyelashes_tmask", T.mask_rect(*lash_box)), FF)
     add(Symbol("doll0_lashes_cnt", kind="clip", layers=[
         Layer("thumb", [KF(1, [Use(tb_l.name, name="eyelashes_thumb_base", hidden=True)], actions="stopAll")]),
         Layer("lashes", [KF(1, [Use(lash_clip.name, name="eyelashes")])]),
@@ -110,8 +110,8 @@ def build(lib):
     # ---------------------------------------------------------------- eyebrows
     brows, _, _ = item_clip("doll0_eyebrows", face.brow_items(), doc="the brow on the viewer's left, origin at its middle")
     add(brows, FF)
-    tb_b = add(Symbol("doll0_eyebrows_tbase", drawing=T.card(-23, -16, 46, 30, fill=SKIN)), FF)
-    tm_b = add(Symbol("doll0_eyebrows_tmask", drawing=T.mask_rect(-23, -16, 46, 30)), FF)
+    tb_b = add(T.clip_of("doll0_eyebrows_tbase", T.card(-23, -16, 46, 30, fill=SKIN)), FF)
+    tm_b = add(T.clip_of("doll0_eyebrows_tmask", T.mask_rect(-23, -16, 46, 30)), FF)
     brow_frames = []
     for fr, (dy, rot) in enumerate([(0, 0), (-2.2, -1.5), (-3.8, -2.5), (-5.0, -3.2)], start=1):
         brow_frames.append(KF(fr, [Use(brows.name, name="eyebrows", id="brow",
@@ -126,8 +126,8 @@ def build(lib):
     lips, _, _ = item_clip("doll0_lips", face.lips_items(), empty_first=True, doc="lipsticks, origin at the middle of the mouth")
     add(lips, FF)
     add(Symbol("doll0_mouth", drawing=face.base_mouth()), FF)
-    tb_m = add(Symbol("doll0_lips_tbase", drawing=T.card(-17, -11, 34, 22, fill=SKIN)), FF)
-    tm_m = add(Symbol("doll0_lips_tmask", drawing=T.mask_rect(-17, -11, 34, 22)), FF)
+    tb_m = add(T.clip_of("doll0_lips_tbase", T.card(-17, -11, 34, 22, fill=SKIN)), FF)
+    tm_m = add(T.clip_of("doll0_lips_tmask", T.mask_rect(-17, -11, 34, 22)), FF)
     lip_frames, mouth_frames = [], []
     for fr, tf in [(1, None), (BREATH_FRAMES, "scale(0.97,1.06)")]:
         mouth_frames.append(KF(fr, [Use("doll0_mouth", id="mouth", transform=tf)], motion="regularInOut" if fr == 1 else None,

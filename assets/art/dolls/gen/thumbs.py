@@ -21,6 +21,11 @@ def mask_rect(x, y, w, h, r=None):
     return rrect(x, y, w, h, r, fill="#ffffff", stroke=None)
 
 
+def clip_of(name, drawing):
+    """A one-frame clip holding a drawing: the thumbnail pieces the game finds by name are clips."""
+    return Symbol(name, layers=[Layer("art", [KF(1, drawing, actions="stop")])], kind="clip")
+
+
 def thumb_pair(lib, file, prefix, base_drawing, mask_drawing, base_name="thumb_base", mask_name="thumb_mask",
                base_uses=None):
     """Symbols for a part's thumbnail base and mask, and the hidden instances of them. base_uses:
@@ -29,15 +34,16 @@ def thumb_pair(lib, file, prefix, base_drawing, mask_drawing, base_name="thumb_b
         b = lib.add(Symbol(f"{prefix}_tbase", kind="clip", layers=[Layer("card", [KF(1, base_drawing, actions="stop")]),
                                                                   Layer("figure", [KF(1, base_uses)])]), file)
     else:
-        b = lib.add(Symbol(f"{prefix}_tbase", drawing=base_drawing), file)
-    m = lib.add(Symbol(f"{prefix}_tmask", drawing=mask_drawing), file)
+        b = lib.add(Symbol(f"{prefix}_tbase", layers=[Layer("card", [KF(1, base_drawing, actions="stop")])], kind="clip"), file)
+    m = lib.add(Symbol(f"{prefix}_tmask", layers=[Layer("mask", [KF(1, mask_drawing, actions="stop")])], kind="clip"), file)
     return [Use(b.name, name=base_name, hidden=True), Use(m.name, name=mask_name, hidden=True)]
 
 
 def texture_use(lib, file, prefix, x, y, w, h):
     """The rectangle a swatch thumbnail is cut from. It is almost clear, because on the doll a
     thumb_texture child erases whatever of the part lies beneath its opaque pixels."""
-    t = lib.add(Symbol(f"{prefix}_ttex", drawing=rrect(x, y, w, h, 0, fill="#000000", stroke=None, opacity=0.02)), file)
+    t = lib.add(Symbol(f"{prefix}_ttex", layers=[Layer("texture", [KF(1, rrect(x, y, w, h, 0, fill="#000000", stroke=None, opacity=0.02),
+                                                                         actions="stop")])], kind="clip"), file)
     return Use(t.name, name="thumb_texture")
 
 
