@@ -31,9 +31,10 @@ std::string displayName(const fs::path& file, const std::string& root) {
 // Plain files are copied next to the library; generated ones are written there by the build.
 void readAssets(const CompileOptions& o, Library& lib, Diagnostics& diags, bool copy) {
     if (o.assetsPath.empty()) return;
+    const std::string shown = displayName(o.assetsPath, o.displayRoot);
     std::ifstream in(o.assetsPath);
     if (!in) {
-        diags.error({o.assetsPath, "", ""}, "cannot read the asset list");
+        diags.error({shown, "", ""}, "cannot read the asset list");
         return;
     }
     try {
@@ -46,7 +47,7 @@ void readAssets(const CompileOptions& o, Library& lib, Diagnostics& diags, bool 
             }
             const fs::path src = fs::path(o.assetsPath).parent_path() / v.get<std::string>();
             if (!fs::exists(src)) {
-                diags.error({o.assetsPath, name, ""}, "sound file " + src.generic_string() + " does not exist");
+                diags.error({shown, name, ""}, "sound file " + src.generic_string() + " does not exist");
                 continue;
             }
             const std::string rel = "sounds/" + src.filename().string();
@@ -57,7 +58,7 @@ void readAssets(const CompileOptions& o, Library& lib, Diagnostics& diags, bool 
             }
         }
     } catch (const std::exception& e) {
-        diags.error({o.assetsPath, "", ""}, std::string("the asset list is damaged: ") + e.what());
+        diags.error({shown, "", ""}, std::string("the asset list is damaged: ") + e.what());
     }
 }
 
@@ -91,7 +92,8 @@ bool compileArt(const CompileOptions& o, Diagnostics& diags, Library* keep) {
     readSources(files, o.displayRoot, lib, diags);
     if (!o.checkOnly) fs::create_directories(out / "atlas");
     readAssets(o, lib, diags, !o.checkOnly);
-    if (!o.requiredPath.empty()) checkRequirements(lib, o.requiredPath, diags);
+    if (!o.requiredPath.empty())
+        checkRequirements(lib, o.requiredPath, displayName(o.requiredPath, o.displayRoot), diags);
     if (diags.hasErrors()) return false;
 
     const int jobs = o.jobs > 0 ? o.jobs : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));

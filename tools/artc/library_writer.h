@@ -19,7 +19,7 @@ struct OutputLayout {
 bool writePages(const Library& library, const std::vector<Page>& pages, const OutputLayout& out,
                 int jobs, Diagnostics& diags);
 
-// The compiled library as JSON (see src/runtime/art/art_format.h for the schema).
+// The compiled library as JSON (the schema is described in src/runtime/art/art_library.cpp).
 std::string libraryJson(const Library& library, const std::vector<Page>& pages,
                         const OutputLayout& out);
 

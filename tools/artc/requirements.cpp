@@ -24,6 +24,14 @@ struct Entry {
     std::vector<Entry> children;
 };
 
+std::string kindPhrase(const std::string& kind) {
+    if (kind == "clip") return "an instance of a clip symbol";
+    if (kind == "text") return "a text field (zv:field)";
+    if (kind == "image") return "an instance of an image symbol";
+    if (kind == "graphic") return "an instance of a graphic symbol";
+    return "an object";
+}
+
 std::string kindText(const std::string& kind) {
     if (kind == "clip") return " (an instance of a clip symbol)";
     if (kind == "text") return " (a text field, zv:field)";
@@ -183,7 +191,7 @@ private:
         }
         if (o->kind == Object::Kind::Instance && !lib_.find(o->symbol)) return;  // reported already
         if (!kindMatches(*o, e.kind)) {
-            diags_.error(where, "\"" + walked + "\" must be" + kindText(e.kind) + ", but is " + kindOf(*o));
+            diags_.error(where, "\"" + walked + "\" must be " + kindPhrase(e.kind) + ", but is " + kindOf(*o));
             return;
         }
         if (!e.symbol.empty() && (o->kind != Object::Kind::Instance || o->symbol != e.symbol)) {
@@ -454,18 +462,19 @@ void checkItemLabels(const Symbol& part, const std::string& category, Diagnostic
     }
 }
 
-void checkRequirements(const Library& library, const std::string& requirementsPath, Diagnostics& diags) {
+void checkRequirements(const Library& library, const std::string& requirementsPath,
+                       const std::string& display, Diagnostics& diags) {
     std::ifstream in(requirementsPath);
     if (!in) {
-        diags.error({requirementsPath, "", ""}, "cannot read the list of required names");
+        diags.error({display, "", ""}, "cannot read the list of required names");
         return;
     }
     Json req;
     try {
         req = Json::parse(in);
-        Checker(library, requirementsPath, diags).run(req);
+        Checker(library, display, diags).run(req);
     } catch (const std::exception& e) {
-        diags.error({requirementsPath, "", ""}, std::string("the list of required names is damaged: ") + e.what());
+        diags.error({display, "", ""}, std::string("the list of required names is damaged: ") + e.what());
     }
 }
 

@@ -12,8 +12,9 @@ namespace artc {
 // instances of timeline scenes and the children of symbols, looked up on frame 1; numbered
 // series such as backgrounds; the part clips of dolls with their item labels, default frames
 // and animation frames; sounds. Every problem is an error naming the file, symbol and frame.
+// `display` is how messages name the list's file.
 void checkRequirements(const Library& library, const std::string& requirementsPath,
-                       Diagnostics& diags);
+                       const std::string& display, Diagnostics& diags);
 
 // The item-label grammar of a part clip, on its labels in frame order: "x" is the empty frame;
 // a label beginning "#" is a further colour (#rrggbb) of the item before it, whose own label

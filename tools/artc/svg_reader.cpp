@@ -212,7 +212,10 @@ struct SvgReader::Impl {
         auto key = n.internal_object();
         if (auto it = f.holdsObjectsMemo.find(key); it != f.holdsObjectsMemo.end()) return it->second;
         bool result = false;
-        if (f.hasZv(n, "symbol") || isTextField(f, n)) {
+        // Timeline groups count too, so that one misplaced inside a plain group is found and
+        // reported rather than drawn.
+        if (f.hasZv(n, "symbol") || isTextField(f, n) || f.hasZv(n, "frame") || f.hasZv(n, "layer") ||
+            f.hasZv(n, "scene")) {
             result = true;
         } else if (isUse(n)) {
             std::string s;

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/bitmap.h"
+#include "runtime/library.h"
+#include "runtime/pixel_buffer.h"
+#include "runtime/timeline.h"
+
+namespace zr {
+
+// An image of the art (a background): drawn as a sprite of its atlas page where the timeline
+// places it, and copied into a bitmap of its own where code wants one.
+class ImageSymbol : public ShapeSymbol {
+public:
+    ImageSymbol(std::string name, Graphics graphics, std::shared_ptr<ImageSource> page,
+                IntRect source, double pixelSize);
+
+    // A bitmap holding its own copy of the picture (so code may dispose it), its top-left
+    // corner at the bitmap's origin, at design size. nullptr and a log line when the page
+    // cannot be loaded.
+    std::shared_ptr<Bitmap> createBitmap() const;
+
+    const IntRect& source() const { return source_; }
+
+private:
+    std::shared_ptr<ImageSource> page_;
+    IntRect source_;
+    double pixelSize_;
+};
+
+struct ArtLoadOptions {
+    // The factor from design units to device pixels; from 1.5 up the 2x atlas is used.
+    double contentScale = 1;
+    // Decodes an atlas page; the PNG reader when empty (tests put failures here).
+    std::function<std::shared_ptr<PixelBuffer>(const std::string& path)> decode;
+};
+
+// The compiled art library (library.json written by tools/artc, with its atlas pages): reads
+// it, registers every symbol with a Library under its art name (clips, graphics, images, text),
+// the document clip with its timeline scenes, and the sounds as assets (name -> file path).
+//
+// Atlas pages are decoded on first use and may be released again: the compositor stamps every
+// page it draws with its render tick, so pages that no screen has shown for a while can go.
+class ArtLibrary {
+public:
+    // Reads the library at `path` (library.json). nullptr, one log line "Art: ..." and nothing
+    // registered when the file is missing, damaged or of an unknown format.
+    static std::shared_ptr<ArtLibrary> load(const std::string& path, Library& into,
+                                            const ArtLoadOptions& options = {});
+
+    // The atlas scale in use (1 or 2).
+    int scale() const { return scale_; }
+    std::size_t pageCount() const { return pages_.size(); }
+    const std::shared_ptr<ImageSource>& page(std::size_t i) const { return pages_[i]; }
+    std::size_t loadedPages() const;
+    // Bytes held by decoded pages.
+    std::size_t loadedBytes() const;
+    // The latest render tick any page was drawn at.
+    std::uint64_t latestUse() const;
+
+    // Releases the pixels of every decoded page last drawn more than `idleTicks` render ticks
+    // before the latest drawing of any page (a page decoded but never drawn counts as idle).
+    // Returns how many pages were released; they decode again when next drawn.
+    std::size_t releaseUnused(std::uint64_t idleTicks = 60);
+    // Releases the least recently drawn pages until at most `bytes` stay decoded, sparing pages
+    // drawn at the latest tick (releasing those would only decode them again next frame).
+    std::size_t trimTo(std::size_t bytes);
+
+    // The bitmap of image symbol `name` (see ImageSymbol::createBitmap); nullptr and a log line
+    // for a name that is not an image of the art.
+    static std::shared_ptr<Bitmap> createBitmap(const Library& library, std::string_view name);
+
+    struct Impl;
+
+private:
+    ArtLibrary() = default;
+    int scale_ = 1;
+    std::vector<std::shared_ptr<ImageSource>> pages_;
+};
+
+}  // namespace zr
