@@ -27,8 +27,16 @@ class App {
 };
 
 // Builds the app on a stage that already has the device's size, with the platform services the
-// frontend made for it (they outlive the app).
+// frontend made for it (they outlive the app): the game when its compiled art is found, else
+// the runtime demo (with a log line saying why).
 std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options,
                               zp::Services& services);
+
+// The runtime demo alone: two screens drawn in code.
+std::unique_ptr<App> startDemoApp(zr::Stage& stage);
+
+// Where the compiled art library is looked for: $ZORVINE_ASSETS, else assets/library.json next
+// to the game binary.
+std::string artLibraryPath();
 
 }  // namespace zf

@@ -215,7 +215,7 @@ class DemoApp final : public App {
 
 }  // namespace
 
-std::unique_ptr<App> startApp(Stage& stage, const LaunchOptions&, zp::Services&) {
+std::unique_ptr<App> startDemoApp(Stage& stage) {
     return std::make_unique<DemoApp>(stage);
 }
 

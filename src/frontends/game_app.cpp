@@ -1,0 +1,100 @@
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/global.h"
+#include "app/linker.h"
+#include "app/ports.h"
+#include "app/value_conversions.h"
+#include "frontends/app.h"
+#include "game/game.h"
+#include "runtime/art/art_library.h"
+#include "runtime/log.h"
+
+namespace zf {
+namespace {
+
+// The game itself: the compiled art loaded into the stage's library and the document clip
+// started on the stage.
+class GameApp final : public App {
+public:
+    GameApp(zr::Stage& stage, const LaunchOptions& options, zp::Services& services,
+            std::shared_ptr<zr::ArtLibrary> art, std::shared_ptr<const zr::ClipSymbol> document)
+        : art_(std::move(art)) {
+        zv::Ports ports = zv::Ports::from(services, options.seed);
+        // The calendar follows the stage's clock from the moment of launch, so a virtual run
+        // moves through days as its time passes.
+        const double launchEpochMs = static_cast<double>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                .count());
+        const zr::Clock* clock = &stage.clock();
+        const double launchStageMs = static_cast<double>(clock->nowMs());
+        ports.wallClock = [=] {
+            return launchEpochMs + static_cast<double>(clock->nowMs()) - launchStageMs;
+        };
+        // Atlas pages no screen has shown for a while give their memory back.
+        stage.addEventListener(zr::ev::kEnterFrame, [this, &stage](zr::Event&) {
+            if (stage.frameCount() % 100 == 0) art_->releaseUnused(200);
+        });
+        zv::Game::start(stage, std::move(ports), std::move(document));
+    }
+
+    ~GameApp() override { zv::Game::shutdown(); }
+
+    std::string sceneName() const override {
+        const zv::Linker* doc = zv::Linker::getInstance();
+        return doc ? doc->currentScene().name : "";
+    }
+
+    std::optional<std::string> setting(const std::string& group,
+                                       const std::string& key) const override {
+        const auto& store = zv::Global::storeDocument();
+        const auto g = store.find(group);
+        if (g == store.end() || !g->is_object()) return std::nullopt;
+        const auto k = g->find(key);
+        if (k == g->end()) return std::nullopt;
+        return zv::toText(*k);
+    }
+
+private:
+    std::shared_ptr<zr::ArtLibrary> art_;
+};
+
+}  // namespace
+
+std::string artLibraryPath() {
+    if (const char* env = std::getenv("ZORVINE_ASSETS"); env && *env)
+        return (std::filesystem::path(env) / "library.json").string();
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto dir = ec ? std::filesystem::current_path() : exe.parent_path();
+    return (dir / "assets" / "library.json").string();
+}
+
+std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options,
+                              zp::Services& services) {
+    const std::string path = artLibraryPath();
+    if (!std::filesystem::exists(path)) {
+        zr::Log::write("zorvine: no compiled art at " + path + "; showing the runtime demo");
+        return startDemoApp(stage);
+    }
+    // The atlas scale follows the content scale the game will use on this screen.
+    const zp::DeviceInfo& device = services.device;
+    const double width = device.fullScreenWidth();
+    const double height =
+        device.profile.isAndroid() ? device.visibleBounds().height : device.fullScreenHeight();
+    zr::ArtLoadOptions load;
+    load.contentScale = zv::Linker::measure(device.capabilities(), width, height).contentScale;
+    auto art = zr::ArtLibrary::load(path, stage.library(), load);
+    auto document =
+        art ? std::dynamic_pointer_cast<const zr::ClipSymbol>(stage.library().find("document")) : nullptr;
+    if (!document) {
+        zr::Log::write("zorvine: the art at " + path + " has no document clip; showing the runtime demo");
+        stage.library().clear();
+        return startDemoApp(stage);
+    }
+    return std::make_unique<GameApp>(stage, options, services, std::move(art), std::move(document));
+}
+
+}  // namespace zf
