@@ -1,0 +1,311 @@
+// The runtime's loader of the compiled art: timelines play as drawn, the atlas scale follows the
+// content scale, damaged libraries and pages give a log line and no crash, pages are released
+// when idle, images become bitmaps of their own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "art/art_workspace.h"
+#include "runtime/art/art_library.h"
+#include "runtime/clip.h"
+#include "runtime/easing.h"
+#include "runtime/log.h"
+#include "runtime/render/compositor.h"
+#include "runtime/render/png.h"
+#include "runtime/stage.h"
+#include "runtime/text_field.h"
+
+namespace {
+
+using zorvine::testing::ArtWorkspace;
+
+const char* kCurtain = R"svg(
+<g id="curtain" zv:symbol="curtain">
+  <g zv:layer="cloth">
+    <g zv:frame="1" zv:motion="regularOut">
+      <use href="#curtain_cloth" zv:id="cloth" transform="translate(0,-960)"/>
+    </g>
+    <g zv:frame="8" zv:duration="10"><use href="#curtain_cloth" zv:id="cloth"/></g>
+    <g zv:frame="18" zv:motion="regularIn"><use href="#curtain_cloth" zv:id="cloth"/></g>
+    <g zv:frame="26" zv:actions="stopAll;removeSelf">
+      <use href="#curtain_cloth" zv:id="cloth" transform="translate(0,960)"/>
+    </g>
+  </g>
+</g>
+<g id="curtain_cloth" zv:symbol="curtain_cloth"><rect width="640" height="960" fill="#ff7eb6"/></g>
+<g zv:symbol="bg0" zv:kind="image"><rect width="640" height="960" fill="#336699"/><circle cx="100" cy="100" r="50" fill="#fff"/></g>
+<g zv:symbol="badge" zv:kind="clip" transform="translate(300,300)">
+  <circle r="20" fill="#fc3"/>
+  <text zv:field="lbl_price" zv:box="-30 -12 60 24" zv:align="center" font-size="18" font-weight="bold"
+        style="fill:#4a2c4f" font-family="Lato">25</text>
+</g>
+<g zv:symbol="document">
+  <g zv:scene="home"><use href="#badge" zv:name="_btn_next__posTR"/></g>
+  <g zv:scene="curtain" zv:frames="3"/>
+</g>)svg";
+
+struct LoadedArt {
+    ArtWorkspace ws;
+    zr::Library library;
+    std::shared_ptr<zr::ArtLibrary> art;
+
+    explicit LoadedArt(double contentScale = 1, const char* body = kCurtain) {
+        zr::Log::setEcho(false);
+        ws.writeSvg("art.svg", body);
+        ws.write("art/assets.json", R"({"sounds": {"background": {"generated": "background.ogg"}}})");
+        ws.write("out/background.ogg", "OggS");
+        artc::Diagnostics d;
+        auto o = ws.options();
+        o.assetsPath = (ws.root() / "art" / "assets.json").string();
+        compiled = artc::compileArt(o, d);
+        zr::ArtLoadOptions lo;
+        lo.contentScale = contentScale;
+        art = zr::ArtLibrary::load(ws.libraryPath(), library, lo);
+    }
+    bool compiled = false;
+};
+
+// The atlas page a graphic symbol's picture lies on.
+std::size_t pageOf(const LoadedArt& a, const char* symbol) {
+    auto shape = std::dynamic_pointer_cast<const zr::ShapeSymbol>(a.library.find(symbol));
+    if (!shape || shape->graphics().commands().empty()) return std::size_t(-1);
+    const auto& s = std::get<zr::DrawSprite>(shape->graphics().commands()[0]);
+    for (std::size_t i = 0; i < a.art->pageCount(); ++i)
+        if (a.art->page(i) == s.image) return i;
+    return std::size_t(-1);
+}
+
+std::string pageFile(const LoadedArt& a, const char* symbol, int scale) {
+    return "out/atlas/page" + std::to_string(pageOf(a, symbol)) + "@" + std::to_string(scale) + "x.png";
+}
+
+TEST(ArtLoader, CurtainPlaysAsDrawnAndIsGoneAfterFrame26) {
+    LoadedArt a;
+    ASSERT_TRUE(a.compiled && a.art);
+    zr::VirtualClock clock;
+    auto stage = zr::Stage::create(640, 960, clock);
+    auto curtain = a.library.createAs<zr::Clip>("curtain");
+    ASSERT_TRUE(curtain);
+    stage->addChild(curtain);
+    ASSERT_EQ(curtain->totalFrames(), 26);
+    auto cloth = curtain->childAt(0);
+    ASSERT_TRUE(cloth);
+    auto expectedY = [](int f) {
+        if (f <= 7) return -960.0 + 960.0 * zr::easing::regularOut((f - 1) / 7.0);
+        if (f <= 17) return 0.0;
+        if (f <= 25) return 960.0 * zr::easing::regularIn((f - 18) / 8.0);
+        return 960.0;
+    };
+    for (int f = 1; f <= 25; ++f) {
+        ASSERT_EQ(curtain->currentFrame(), f);
+        ASSERT_EQ(curtain->childAt(0), cloth) << "the cloth continues as one instance, frame " << f;
+        EXPECT_NEAR(cloth->y(), expectedY(f), 1e-6) << "frame " << f;
+        stage->tick();
+    }
+    EXPECT_EQ(curtain->parent(), nullptr) << "frame 26 removes the curtain";
+    EXPECT_FALSE(curtain->isPlaying());
+    EXPECT_EQ(curtain->currentFrame(), 26);
+}
+
+TEST(ArtLoader, AtlasScaleFollowsTheContentScale) {
+    struct Case {
+        double contentScale;
+        int scale;
+    } cases[] = {{0.62, 1}, {1.0, 1}, {1.49, 1}, {1.5, 2}, {2.16, 2}, {3.3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.contentScale);
+        LoadedArt a(c.contentScale);
+        ASSERT_TRUE(a.art);
+        EXPECT_EQ(a.art->scale(), c.scale);
+        auto cloth = std::dynamic_pointer_cast<const zr::ShapeSymbol>(a.library.find("curtain_cloth"));
+        ASSERT_TRUE(cloth);
+        ASSERT_EQ(cloth->graphics().commands().size(), 1u);
+        const auto& s = std::get<zr::DrawSprite>(cloth->graphics().commands()[0]);
+        // The picture keeps its design size; only its pixels are finer.
+        EXPECT_EQ(s.dest, (zr::Rect{-1, -1, 642, 962}));
+        EXPECT_EQ(s.source.width, 642 * c.scale);
+        EXPECT_EQ(s.image->width() % c.scale, 0);
+    }
+}
+
+TEST(ArtLoader, RegistersSymbolsTextScenesAndSounds) {
+    LoadedArt a;
+    ASSERT_TRUE(a.art);
+    for (const char* n : {"curtain", "curtain_cloth", "bg0", "badge", "document"}) EXPECT_TRUE(a.library.find(n)) << n;
+    auto doc = std::dynamic_pointer_cast<const zr::ClipSymbol>(a.library.find("document"));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->scenes.size(), 2u);
+    EXPECT_EQ(doc->scenes[0].name, "home");
+    EXPECT_EQ(doc->scenes[1].name, "curtain");
+    EXPECT_EQ(doc->scenes[1].firstFrame, 2);
+    EXPECT_EQ(doc->scenes[1].numFrames, 3);
+    auto docClip = a.library.createAs<zr::Clip>("document");
+    ASSERT_TRUE(docClip);
+    auto button = std::dynamic_pointer_cast<zr::Clip>(docClip->childByName("_btn_next__posTR"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->className(), "badge");
+    auto label = std::dynamic_pointer_cast<zr::TextField>(button->childByName("lbl_price"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "25");
+    EXPECT_EQ(label->format().size, 18);
+    EXPECT_TRUE(label->format().bold);
+    EXPECT_EQ(label->format().font, "Lato");
+    EXPECT_EQ(label->format().align, zr::TextAlign::Center);
+    EXPECT_EQ(label->format().color, (zr::Color{0x4a, 0x2c, 0x4f, 255}));
+    EXPECT_EQ(label->boxWidth(), 60);
+    EXPECT_EQ(label->x(), -30);
+    EXPECT_EQ(label->y(), -12);
+    const std::string* music = a.library.assetPath("background");
+    ASSERT_TRUE(music);
+    EXPECT_EQ(*music, a.ws.outPath("background.ogg"));
+}
+
+TEST(ArtLoader, DamagedLibrariesAreRefusedWithALogLine) {
+    LoadedArt good;
+    ASSERT_TRUE(good.art);
+    std::string valid;
+    {
+        std::ifstream in(good.ws.libraryPath());
+        valid.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = valid;
+        const auto at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) s.replace(at, from.size(), to);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string content;
+        const char* expected;
+    } cases[] = {
+        {"not JSON", "{\"format\": ", "is not valid JSON"},
+        {"empty", "", "is not valid JSON"},
+        {"another format", "{\"format\": \"other\"}", "is not a compiled art library"},
+        {"a later version", replaced("\"version\": 1", "\"version\": 7"), "library version"},
+        {"nested too deeply", std::string(200, '[') + std::string(200, ']'), "nested too deeply"},
+        {"page out of range", replaced("\"page\": 0", "\"page\": 99"), "drawing 0.page"},
+        {"file outside the folder", replaced("\"atlas/page0@1x.png\"", "\"../../etc/passwd\""), "is not a plain relative path"},
+        {"unknown symbol", replaced("\"symbol\": \"curtain_cloth\"", "\"symbol\": \"nothing\""), "instance of unknown symbol \"nothing\""},
+        {"frames not a number", replaced("\"frames\": 26", "\"frames\": \"many\""), "symbol curtain.frames: not a whole number"},
+        {"truncated", valid.substr(0, valid.size() / 2), "is not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        good.ws.write("broken/library.json", c.content);
+        zr::Log::clear();
+        zr::Library lib;
+        auto art = zr::ArtLibrary::load((good.ws.root() / "broken" / "library.json").string(), lib);
+        EXPECT_EQ(art, nullptr);
+        EXPECT_TRUE(lib.names().empty()) << "nothing is registered from a damaged library";
+        EXPECT_TRUE(zr::Log::contains(c.expected)) << (zr::Log::lines().empty() ? "" : zr::Log::lines().back());
+        EXPECT_TRUE(zr::Log::contains("Art: "));
+    }
+    zr::Log::clear();
+    zr::Library lib;
+    EXPECT_EQ(zr::ArtLibrary::load(good.ws.outPath("missing.json"), lib), nullptr);
+    EXPECT_TRUE(zr::Log::contains("cannot be read"));
+}
+
+TEST(ArtLoader, DamagedOrWrongPagesGiveALogLineAndDrawNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(LoadedArt&)> damage;
+        const char* expected;
+    } cases[] = {
+        {"garbage", [](LoadedArt& a) { a.ws.write(pageFile(a, "curtain_cloth", 1), "not a png at all"); }, "cannot be read"},
+        {"missing", [](LoadedArt& a) { std::filesystem::remove(a.ws.root() / pageFile(a, "curtain_cloth", 1)); }, "cannot be read"},
+        {"wrong size",
+         [](LoadedArt& a) {
+             std::filesystem::copy_file(a.ws.root() / pageFile(a, "curtain_cloth", 2), a.ws.root() / pageFile(a, "curtain_cloth", 1),
+                                        std::filesystem::copy_options::overwrite_existing);
+         },
+         "the library expects"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedArt a;
+        ASSERT_TRUE(a.art);
+        c.damage(a);
+        zr::Log::clear();
+        auto cloth = a.library.create("curtain_cloth");
+        ASSERT_TRUE(cloth);
+        auto target = zr::PixelBuffer::create(64, 64);
+        zr::draw(*target, *cloth);  // must not crash
+        EXPECT_TRUE(zr::Log::contains(c.expected)) << (zr::Log::lines().empty() ? "" : zr::Log::lines().front());
+        EXPECT_EQ(target->getPixel32(10, 10), 0u);
+    }
+}
+
+TEST(ArtLoader, IdlePagesAreReleasedAndDecodeAgain) {
+    LoadedArt a;
+    ASSERT_TRUE(a.art);
+    ASSERT_GE(a.art->pageCount(), 2u) << "the fixture's image and cloth need two pages";
+    const std::size_t clothPage = pageOf(a, "curtain_cloth"), imagePage = pageOf(a, "bg0");
+    ASSERT_NE(clothPage, imagePage);
+    EXPECT_EQ(a.art->loadedPages(), 0u) << "nothing is decoded before it is drawn";
+    auto cloth = a.library.create("curtain_cloth");
+    auto target = zr::PixelBuffer::create(64, 64);
+    zr::draw(*target, *cloth);
+    EXPECT_EQ(a.art->loadedPages(), 1u);
+    EXPECT_EQ(a.art->loadedBytes(), std::size_t(a.art->page(clothPage)->width()) * a.art->page(clothPage)->height() * 4);
+    EXPECT_NE(target->getPixel32(10, 10), 0u);
+    const std::uint64_t drawnAt = a.art->page(clothPage)->lastUse();
+    EXPECT_GT(drawnAt, 0u) << "the compositor stamps the pages it draws";
+
+    // Recently drawn pages stay, and the page drawn last survives any budget.
+    EXPECT_EQ(a.art->releaseUnused(60), 0u);
+    EXPECT_EQ(a.art->trimTo(0), 0u);
+    // A page decoded but never drawn, and one drawn long before the latest drawing, go.
+    a.art->page(imagePage)->pixels();
+    EXPECT_EQ(a.art->loadedPages(), 2u);
+    EXPECT_EQ(a.art->releaseUnused(60), 1u);
+    EXPECT_FALSE(a.art->page(imagePage)->loaded());
+    a.art->page(imagePage)->pixels();
+    a.art->page(imagePage)->setLastUse(drawnAt + 100);
+    EXPECT_EQ(a.art->releaseUnused(60), 1u);
+    EXPECT_FALSE(a.art->page(clothPage)->loaded());
+    EXPECT_TRUE(a.art->page(imagePage)->loaded());
+    EXPECT_EQ(a.art->trimTo(0), 0u) << "spares the page drawn at the latest tick";
+    a.art->page(clothPage)->pixels();
+    a.art->page(clothPage)->setLastUse(drawnAt);
+    EXPECT_EQ(a.art->trimTo(a.art->loadedBytes() - 1), 1u) << "the least recently drawn goes first";
+    EXPECT_FALSE(a.art->page(clothPage)->loaded());
+
+    // A released page decodes again when drawn.
+    auto again = zr::PixelBuffer::create(64, 64);
+    zr::draw(*again, *cloth);
+    EXPECT_TRUE(a.art->page(clothPage)->loaded());
+    EXPECT_EQ(again->getPixel32(10, 10), target->getPixel32(10, 10));
+}
+
+TEST(ArtLoader, ImagesBecomeBitmapsOfTheirOwn) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        LoadedArt a(scale);
+        ASSERT_TRUE(a.art);
+        auto bmp = zr::ArtLibrary::createBitmap(a.library, "bg0");
+        ASSERT_TRUE(bmp);
+        ASSERT_TRUE(bmp->bitmapData());
+        EXPECT_EQ(bmp->bitmapData()->width(), int(640 * scale));
+        EXPECT_EQ(bmp->bitmapData()->height(), int(960 * scale));
+        EXPECT_DOUBLE_EQ(bmp->width(), 640);
+        EXPECT_EQ(bmp->className(), "bg0");
+        const auto centre = zr::Color::fromArgb(zr::PixelBuffer::unpremultiply(bmp->bitmapData()->getPixel32(int(100 * scale), int(100 * scale))));
+        EXPECT_EQ(centre, (zr::Color{255, 255, 255, 255}));
+        const auto edge = zr::Color::fromArgb(zr::PixelBuffer::unpremultiply(bmp->bitmapData()->getPixel32(int(600 * scale), int(900 * scale))));
+        EXPECT_EQ(edge, (zr::Color{0x33, 0x66, 0x99, 255}));
+        bmp->bitmapData()->dispose();
+        auto second = zr::ArtLibrary::createBitmap(a.library, "bg0");
+        ASSERT_TRUE(second && !second->bitmapData()->disposed()) << "the page was not disposed with the copy";
+    }
+    LoadedArt a;
+    zr::Log::clear();
+    EXPECT_EQ(zr::ArtLibrary::createBitmap(a.library, "curtain_cloth"), nullptr);
+    EXPECT_EQ(zr::ArtLibrary::createBitmap(a.library, "bg99"), nullptr);
+    EXPECT_TRUE(zr::Log::contains("is not an image of the art library"));
+}
+
+}  // namespace
