@@ -217,7 +217,9 @@ TEST_F(HttpClientTest, ManyRequestsAtOnceAllComeBackAndAClientCanGoAwayMidTransf
     CurlHttpClient client(options());
     int answers = 0;
     for (int i = 0; i < 20; ++i)
-        client.getText(secure("/ok"), [&](std::string b) { answers += b == "hello"; });
+        client.getText(secure("/ok"), [&](std::string b) {
+            if (b.compare("hello") == 0) ++answers;
+        });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (client.inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
         client.pump();
