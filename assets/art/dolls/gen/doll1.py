@@ -506,11 +506,11 @@ def heart_d(cx, cy, s):
 # ------------------------------------------------------------------ assembly
 
 
-def part(lib, name, inst, items, box, empty_first=False, base_uses=None, base_drawing="", below=None, doc=None):
+def part(lib, name, inst, items, box, empty_first=False, base_uses=None, base_drawing="", below=None, doc=None, file=F):
     x, y, w, h = box
-    thumb = T.thumb_pair(lib, F, f"doll1_{inst}", T.card(x, y, w, h) + base_drawing, T.mask_rect(x, y, w, h), base_uses=base_uses)
+    thumb = T.thumb_pair(lib, file, f"doll1_{inst}", T.card(x, y, w, h) + base_drawing, T.mask_rect(x, y, w, h), base_uses=base_uses)
     clip, _, _ = item_clip(name, items, empty_first=empty_first, thumb=thumb, extra_layers_below=below, doc=doc)
-    lib.add(clip, F)
+    lib.add(clip, file)
     return clip.name
 
 
@@ -535,7 +535,8 @@ def build(lib):
                                 empty_first=True, doc="glasses; frame 1 is empty")
     pet_box = (-68, -30, 136, 200)
     names["pet_men"] = part(lib, "doll1_pet", "pet_men", pets.pet_items("doll1"), pet_box, empty_first=True,
-                            doc="pets beside his left foot; origin at the top middle of the pet, floor at y 165")
+                            doc="pets beside his left foot; origin at the top middle of the pet, floor at y 165",
+                            file="pets.svg")  # with her pets, so the pets they share are stored once
     layers = [
         Layer("skin", [KF(1, [Use("doll1_body_skin")], actions="stopAll")]),
         Layer("shoes", [KF(1, [Use(names["shoes_men"], name="shoes_men")])]),

@@ -144,6 +144,7 @@ ICONS = [
 
 
 def build(lib):
+    T.card_symbols(lib, F)
     for cat, col, fn in ICONS:
         T.icon(lib, F, cat, col, fn())
         T.item_template(lib, F, cat, col)

@@ -7,18 +7,34 @@ CARD = "#fff4e6"
 CARD_SHADE = "#f6e3f0"
 
 
-def card(x, y, w, h, r=None, fill=CARD):
-    r = min(w, h) * 0.14 if r is None else r
-    return (rrect(x, y, w, h, r, fill=fill, stroke=None) +
-            fillp(f"M{f(x)},{f(y + h * 0.72)} C{f(x + w * 0.3)},{f(y + h * 0.62)} {f(x + w * 0.7)},{f(y + h * 0.8)} "
-                  f"{f(x + w)},{f(y + h * 0.66)} L{f(x + w)},{f(y + h - r)} Q{f(x + w)},{f(y + h)} {f(x + w - r)},{f(y + h)} "
-                  f"L{f(x + r)},{f(y + h)} Q{f(x)},{f(y + h)} {f(x)},{f(y + h - r)} Z", CARD_SHADE, opacity=0.8) +
-            ellipse(x + w * 0.22, y + h * 0.16, w * 0.12, h * 0.05, fill="#fff", stroke=None, opacity=0.8, rot=-20))
+CARD_SIZE = 100.0
 
 
-def mask_rect(x, y, w, h, r=None):
-    r = min(w, h) * 0.14 if r is None else r
-    return rrect(x, y, w, h, r, fill="#ffffff", stroke=None)
+def card_symbols(lib, file):
+    """The card behind every thumbnail and the mask cut to it: one small drawing each, scaled to
+    each category's card, so the atlas holds them once (the thumbnails show them shrunk)."""
+    S, r = CARD_SIZE, 12.0
+    for name, fill in (("thumb_card", CARD), ("thumb_card_skin", SKIN)):
+        art = (rrect(0, 0, S, S, r, fill=fill, stroke=None) +
+               fillp(f"M0,{f(S * 0.72)} C{f(S * 0.3)},{f(S * 0.62)} {f(S * 0.7)},{f(S * 0.8)} {f(S)},{f(S * 0.66)} L{f(S)},{f(S - r)} "
+                     f"Q{f(S)},{f(S)} {f(S - r)},{f(S)} L{f(r)},{f(S)} Q0,{f(S)} 0,{f(S - r)} Z", CARD_SHADE, opacity=0.8) +
+               ellipse(S * 0.22, S * 0.16, S * 0.12, S * 0.05, fill="#fff", stroke=None, opacity=0.8, rot=-20))
+        lib.add(Symbol(name, drawing=art, kind="graphic"), file)
+    lib.add(Symbol("thumb_card_mask", drawing=rrect(0, 0, S, S, r, fill="#ffffff", stroke=None), kind="graphic"), file)
+
+
+def _placed(symbol, x, y, w, h):
+    return (f'<use href="#{symbol}" transform="translate({f(x)},{f(y)}) '
+            f'scale({f(w / CARD_SIZE)},{f(h / CARD_SIZE)})"/>')
+
+
+def card(x, y, w, h, fill=CARD):
+    """A card at (x, y, w, h): an instance of the shared card drawing."""
+    return _placed("thumb_card_skin" if fill == SKIN else "thumb_card", x, y, w, h)
+
+
+def mask_rect(x, y, w, h):
+    return _placed("thumb_card_mask", x, y, w, h)
 
 
 def clip_of(name, drawing):
@@ -40,9 +56,10 @@ def thumb_pair(lib, file, prefix, base_drawing, mask_drawing, base_name="thumb_b
 
 
 def texture_use(lib, file, prefix, x, y, w, h):
-    """The rectangle a swatch thumbnail is cut from. It is almost clear, because on the doll a
-    thumb_texture child erases whatever of the part lies beneath its opaque pixels."""
-    t = lib.add(Symbol(f"{prefix}_ttex", layers=[Layer("texture", [KF(1, rrect(x, y, w, h, 0, fill="#000000", stroke=None, opacity=0.02),
+    """The rectangle a swatch thumbnail is cut from. It is almost clear (and skin coloured, in case
+    it is ever shown), because on the doll a thumb_texture child erases whatever of the part lies
+    beneath its opaque pixels."""
+    t = lib.add(Symbol(f"{prefix}_ttex", layers=[Layer("texture", [KF(1, rrect(x, y, w, h, 0, fill=SKIN, stroke=None, opacity=0.01),
                                                                          actions="stop")])], kind="clip"), file)
     return Use(t.name, name="thumb_texture")
 

@@ -464,13 +464,21 @@ class Library:
                     inner.append(self._flatten_use(c, state, defs, siblings))
                 else:
                     inner.append(c)
-            body = "".join(x for x in inner if x)
+            body = "".join(self._inline_uses(x, state, defs) for x in inner if x)
             if kf.multiply:
                 fid = "mul" + kf.multiply[1:]
                 defs[fid] = _mul_filter(fid, kf.multiply)
                 body = f'<g filter="url(#{fid})">{body}</g>'
             out.append(body)
         return "".join(out)
+
+    _use_re = re.compile(r'<use href="#([^"]+)" transform="([^"]+)"/>')
+
+    def _inline_uses(self, markup, state, defs):
+        """Instances written inside drawing markup (shared cards) drawn in place for the preview."""
+        if "<use" not in markup:
+            return markup
+        return self._use_re.sub(lambda m: f'<g transform="{m.group(2)}">{self.flatten(m.group(1), 1, state, _defs=defs)}</g>', markup)
 
     def _flatten_use(self, u, state, defs, siblings):
         st = state.get(u.name) if u.name else None
