@@ -506,9 +506,11 @@ def heart_d(cx, cy, s):
 # ------------------------------------------------------------------ assembly
 
 
-def part(lib, name, inst, items, box, empty_first=False, base_uses=None, base_drawing="", below=None, doc=None, file=F):
+def part(lib, name, inst, items, box, empty_first=False, base_uses=None, base_drawing="", below=None, doc=None, file=F,
+         base_after=""):
     x, y, w, h = box
-    thumb = T.thumb_pair(lib, file, f"doll1_{inst}", T.card(x, y, w, h) + base_drawing, T.mask_rect(x, y, w, h), base_uses=base_uses)
+    thumb = T.thumb_pair(lib, file, f"doll1_{inst}", T.card(x, y, w, h) + base_drawing, T.mask_rect(x, y, w, h), base_uses=base_uses,
+                         base_after=base_after)
     clip, _, _ = item_clip(name, items, empty_first=empty_first, thumb=thumb, extra_layers_below=below, doc=doc)
     lib.add(clip, file)
     return clip.name
@@ -530,9 +532,12 @@ def build(lib):
                             doc="tops; frame 4 is the everyday tee")
     names["eyes_men"] = part(lib, "doll1_eyes", "eyes_men", eyes_items(), (-58, 78, 58, 46), base_uses=head_use,
                              below=[Layer("white", [KF(1, sclera())])], doc="both eyes")
-    names["hair_men"] = part(lib, "doll1_hair", "hair_men", hair_items(), (-110, -40, 220, 220), base_uses=head_use, doc="hair")
+    # happy closed eyes on the face of the cards that show no eyes of their own
+    closed = "".join(line(f"M{s * 38},106 C{s * 33},100 {s * 23},100 {s * 18},106", sw=2.4) for s in (-1, 1))
+    names["hair_men"] = part(lib, "doll1_hair", "hair_men", hair_items(), (-110, -40, 220, 220), base_uses=head_use,
+                             base_after=closed, doc="hair")
     names["glasses_men"] = part(lib, "doll1_glasses", "glasses_men", glasses_items(), (-72, 62, 144, 86), base_uses=head_use,
-                                empty_first=True, doc="glasses; frame 1 is empty")
+                                base_after=closed, empty_first=True, doc="glasses; frame 1 is empty")
     pet_box = (-68, -30, 136, 200)
     names["pet_men"] = part(lib, "doll1_pet", "pet_men", pets.pet_items("doll1"), pet_box, empty_first=True,
                             doc="pets beside his left foot; origin at the top middle of the pet, floor at y 165",

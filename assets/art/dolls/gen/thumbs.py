@@ -43,12 +43,14 @@ def clip_of(name, drawing):
 
 
 def thumb_pair(lib, file, prefix, base_drawing, mask_drawing, base_name="thumb_base", mask_name="thumb_mask",
-               base_uses=None):
+               base_uses=None, base_after=""):
     """Symbols for a part's thumbnail base and mask, and the hidden instances of them. base_uses:
     instances (of the doll's own drawings) laid over the card, so their bitmaps are shared."""
     if base_uses:
-        b = lib.add(Symbol(f"{prefix}_tbase", kind="clip", layers=[Layer("card", [KF(1, base_drawing, actions="stop")]),
-                                                                  Layer("figure", [KF(1, base_uses)])]), file)
+        layers = [Layer("card", [KF(1, base_drawing, actions="stop")]), Layer("figure", [KF(1, base_uses)])]
+        if base_after:
+            layers.append(Layer("over", [KF(1, base_after)]))
+        b = lib.add(Symbol(f"{prefix}_tbase", kind="clip", layers=layers), file)
     else:
         b = lib.add(Symbol(f"{prefix}_tbase", layers=[Layer("card", [KF(1, base_drawing, actions="stop")])], kind="clip"), file)
     m = lib.add(Symbol(f"{prefix}_tmask", layers=[Layer("mask", [KF(1, mask_drawing, actions="stop")])], kind="clip"), file)
