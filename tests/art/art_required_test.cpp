@@ -12,6 +12,7 @@
 #include "runtime/art/art_library.h"
 #include "runtime/clip.h"
 #include "runtime/log.h"
+#include "runtime/render/compositor.h"
 #include "runtime/text_field.h"
 
 namespace {
@@ -203,6 +204,44 @@ TEST(RealArtLibrary, BackgroundsAndMusicArePresent) {
         const std::string* path = a.library.assetPath(s.get<std::string>());
         ASSERT_TRUE(path) << s;
         EXPECT_TRUE(std::filesystem::exists(*path)) << *path;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What one screen costs in decoded atlas pages at the phone profile (1080 x 1920, 2x atlas):
+// each timeline scene drawn with the dolls it can hold in their containers, from a state where
+// no page is decoded. The game keeps only the current screen's pages (plus a dialog's), so this
+// is what must fit, beside the frame buffer and the compositor's caches, in the 150 MB budget.
+TEST(RealArtLibrary, EveryScreenFitsThePhoneMemoryBudget) {
+    auto& a = RealArt::get();
+    ASSERT_TRUE(a.art);
+    constexpr std::size_t kPageBudget = 110u << 20;
+    auto doc = a.library.createAs<zr::Clip>("document");
+    ASSERT_TRUE(doc);
+    auto frame = zr::PixelBuffer::create(1080, 1920);
+    const zr::Matrix toPhone = zr::Matrix::scaling(2.0, 2.0);
+    for (const auto& scene : doc->scenes()) {
+        SCOPED_TRACE(scene.name);
+        for (std::size_t i = 0; i < a.art->pageCount(); ++i) a.art->page(i)->release();
+        doc->gotoAndStop(1, scene.name);
+        std::vector<std::shared_ptr<zr::Clip>> dolls;
+        for (const auto& child : doc->children()) {
+            auto holder = std::dynamic_pointer_cast<zr::Clip>(child);
+            if (!holder || child->name().rfind("container_doll", 0) != 0) continue;
+            const char* which = child->name().find("doll1") != std::string::npos ? "Doll1" : "Doll0";
+            auto doll = a.library.createAs<zr::Clip>(which);
+            ASSERT_TRUE(doll);
+            holder->addChild(doll);
+            dolls.push_back(doll);
+        }
+        zr::draw(*frame, *doc, toPhone);
+        const std::size_t bytes = a.art->loadedBytes();
+        std::printf("screen %-14s %3zu pages, %6.1f MB\n", scene.name.c_str(), a.art->loadedPages(), bytes / 1048576.0);
+        EXPECT_LE(bytes, kPageBudget);
+        for (auto& d : dolls) d->removeFromParent();
     }
 }
 
