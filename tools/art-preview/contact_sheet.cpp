@@ -96,7 +96,7 @@ void nameChildren(const zr::DisplayObject& object, const zr::Matrix& toTarget, z
 std::shared_ptr<zr::PixelBuffer> renderFitted(const zr::DisplayObject& object, const RenderOptions& o) {
     auto target = zr::PixelBuffer::create(o.width, o.height, true, 0);
     if (!target) return nullptr;
-    const zr::Rect b = object.getBounds(&object);
+    const zr::Rect b = o.view.isEmpty() ? object.getBounds(&object) : o.view;
     if (b.isEmpty()) return target;
     const double margin = 6;
     const double s = std::min({(o.width - 2 * margin) / b.width, (o.height - 2 * margin) / b.height, o.maxScale});

@@ -31,6 +31,7 @@ struct RenderOptions {
     int width = 160, height = 160;
     bool nameChildren = false;  // outline every named child and write its name
     double maxScale = 1;        // never enlarge beyond this
+    zr::Rect view;              // the part of the object to show, in its space; empty: all of it
 };
 std::shared_ptr<zr::PixelBuffer> renderFitted(const zr::DisplayObject& object, const RenderOptions& options);
 

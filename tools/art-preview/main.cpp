@@ -115,7 +115,7 @@ struct Preview {
             if (!doll) continue;
             doll->stopAll();
             save(preview::composeSheet(name + " as drawn (frame 1)",
-                                       {{preview::renderFitted(*doll, {480, 800, true, 1.2}), {}}}, {480, 800, 1, 0}),
+                                       {{preview::renderFitted(*doll, {480, 800, true, 1.2, {}}), {}}}, {480, 800, 1, 0}),
                  "dolls/" + name + ".png");
             std::map<std::string, std::vector<zr::Clip*>> parts;
             collectParts(*doll, parts);
@@ -126,10 +126,27 @@ struct Preview {
                 fresh->stopAll();
                 std::map<std::string, std::vector<zr::Clip*>> p2;
                 collectParts(*fresh, p2);
+                // A small part (a face's eyes or lips) is shown close up: the region it covers over
+                // all its frames, with some of the doll around it.
+                zr::Rect region;
+                for (int f = 1; f <= frames; ++f)
+                    for (auto* c : p2[part]) {
+                        c->gotoAndStop(f);
+                        region = region.united(c->getBounds(fresh.get()));
+                    }
+                const zr::Rect whole = fresh->getBounds(fresh.get());
+                preview::RenderOptions cell{180, 300, false, 4, {}};
+                if (!region.isEmpty() && region.height < 0.45 * whole.height) {
+                    const double side = std::max({region.width, region.height * 0.6, 40.0}) * 1.6;
+                    const zr::Point c = region.center();
+                    cell.view = {c.x - side / 2, c.y - side * 5 / 6, side, side * 5 / 3};
+                } else {
+                    cell.maxScale = 1;
+                }
                 std::vector<preview::Cell> cells;
                 for (int f = 1; f <= frames; ++f) {
                     for (auto* c : p2[part]) c->gotoAndStop(f);
-                    cells.push_back({preview::renderFitted(*fresh, {180, 300, false, 1}), {part, frameCaption(*p2[part].front(), f)}});
+                    cells.push_back({preview::renderFitted(*fresh, cell), {part, frameCaption(*p2[part].front(), f)}});
                 }
                 save(preview::composeSheet(name + ": " + part + " (" + std::to_string(instances.size()) + " instance" +
                                                (instances.size() > 1 ? "s" : "") + ", " + std::to_string(frames) + " frames)",
@@ -150,13 +167,13 @@ struct Preview {
                 if (!o) continue;
                 auto clip = std::dynamic_pointer_cast<zr::Clip>(o);
                 if (!clip) {
-                    cells.push_back({preview::renderFitted(*o, {150, 150, true, 2}), {name, "graphic"}});
+                    cells.push_back({preview::renderFitted(*o, {150, 150, true, 2, {}}), {name, "graphic"}});
                     continue;
                 }
                 const int frames = std::min(clip->totalFrames(), 200);
                 for (int f = 1; f <= frames; ++f) {
                     clip->gotoAndStop(f);
-                    cells.push_back({preview::renderFitted(*clip, {150, 150, true, 2}), {f == 1 ? name : "", frameCaption(*clip, f)}});
+                    cells.push_back({preview::renderFitted(*clip, {150, 150, true, 2, {}}), {f == 1 ? name : "", frameCaption(*clip, f)}});
                 }
             }
             std::string stem = file;
