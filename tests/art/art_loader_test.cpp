@@ -309,3 +309,75 @@ TEST(ArtLoader, ImagesBecomeBitmapsOfTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* kItems = R"svg(
+<g id="skirts" zv:symbol="skirts" zv:kind="clip"><g zv:layer="items">
+  <g zv:frame="1" zv:label="x"/>
+  <g zv:frame="2" zv:label="gold#ffcc00" zv:multiply="#ffcc00"><path d="M0 0 H40 L30 30 H10 Z" fill="#fff"/></g>
+  <g zv:frame="3" zv:label="#00ff00" zv:same-as="2" zv:multiply="#00ff00"/>
+</g></g>
+<g zv:symbol="library" zv:kind="clip"><rect width="4" height="4"/></g>
+<g zv:symbol="icon_top" zv:place-in="library"><circle r="10" fill="#f0f"/></g>
+<g zv:symbol="icon_hair" zv:place-in="library"><circle r="12" fill="#0ff"/></g>
+<g zv:symbol="note" zv:kind="clip">
+  <text zv:field="lines" zv:box="0 0 200 60" zv:wrap="true" zv:font="device" font-size="14">
+    <tspan x="0" y="14">Please take a moment</tspan><tspan x="0" y="32">to rate us.</tspan></text>
+</g>)svg";
+
+std::shared_ptr<zr::Shape> onlyShape(zr::Clip& clip) {
+    EXPECT_EQ(clip.numChildren(), 1);
+    return std::dynamic_pointer_cast<zr::Shape>(clip.childAt(0));
+}
+
+TEST(ArtLoader, ARetintedVariantDrawsTheSameBitmapInAnotherColour) {
+    LoadedArt a(2, kItems);
+    ASSERT_TRUE(a.art);
+    auto skirts = a.library.createAs<zr::Clip>("skirts");
+    ASSERT_TRUE(skirts);
+    skirts->gotoAndStop("gold#ffcc00");
+    auto gold = onlyShape(*skirts);
+    ASSERT_TRUE(gold);
+    const zr::ColorTransform goldColor = gold->colorTransform();
+    const zr::DrawSprite goldSprite = std::get<zr::DrawSprite>(gold->graphics().commands().at(0));
+    skirts->gotoAndStop(3);
+    auto green = onlyShape(*skirts);
+    ASSERT_TRUE(green);
+    const auto& g2 = std::get<zr::DrawSprite>(green->graphics().commands().at(0));
+    EXPECT_EQ(goldSprite.image, g2.image);
+    EXPECT_EQ(goldSprite.source, g2.source);
+    EXPECT_EQ(goldColor, (zr::ColorTransform{1, 0.8, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(green->colorTransform(), (zr::ColorTransform{0, 1, 0, 1, 0, 0, 0, 0}));
+    skirts->gotoAndStop("x");
+    EXPECT_EQ(skirts->numChildren(), 0);
+}
+
+TEST(ArtLoader, PlacedTemplatesJoinTheirClipByName) {
+    LoadedArt a(1, kItems);
+    ASSERT_TRUE(a.art);
+    auto library = a.library.createAs<zr::Clip>("library");
+    ASSERT_TRUE(library);
+    for (const char* n : {"icon_top", "icon_hair"}) {
+        auto child = library->childByName(n);
+        ASSERT_TRUE(child) << n;
+        EXPECT_EQ(child->className(), n);
+    }
+}
+
+TEST(ArtLoader, TextFieldsKeepTheirLinesAndSettings) {
+    LoadedArt a(1, kItems);
+    ASSERT_TRUE(a.art);
+    auto note = a.library.createAs<zr::Clip>("note");
+    ASSERT_TRUE(note);
+    auto t = std::dynamic_pointer_cast<zr::TextField>(note->childByName("lines"));
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->text(), "Please take a moment\nto rate us.");
+    EXPECT_TRUE(t->wordWrap());
+    EXPECT_TRUE(t->multiline());
+    EXPECT_FALSE(t->embedFonts());
+    EXPECT_EQ(t->boxWidth(), 200);
+    EXPECT_EQ(t->boxHeight(), 60);
+}
+
+}  // namespace

@@ -33,6 +33,9 @@ std::string localName(std::string_view name) {
     return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
 }
 
+// Frame numbers and counts: 1 up to the longest timeline the runtime loads.
+constexpr int kMaxFrameNumber = 100000;
+
 bool parsePositiveInt(std::string_view text, int& out) {
     text = trim(text);
     if (text.empty() || text.size() > 7) return false;
@@ -41,7 +44,7 @@ bool parsePositiveInt(std::string_view text, int& out) {
         if (ch < '0' || ch > '9') return false;
         v = v * 10 + (ch - '0');
     }
-    if (v < 1) return false;
+    if (v < 1 || v > kMaxFrameNumber) return false;
     out = v;
     return true;
 }
@@ -647,7 +650,7 @@ struct SvgReader::Impl {
         if (!parsePositiveInt(f.zvValue(g, "frame"), k.frame)) {
             c.frame = 0;
             diags.error(where(c, g), "zv:frame \"" + f.zvValue(g, "frame") +
-                                         "\" is not a frame number (1 or more)");
+                                         "\" is not a frame number (1 to 100000)");
             k.frame = 1;
         }
         c.frame = k.frame;
