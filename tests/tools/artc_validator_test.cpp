@@ -87,6 +87,12 @@ std::vector<BrokenCase> brokenCases() {
         [](DollArt& a) { a.extra = "<g zv:symbol=\"document\"><g zv:scene=\"menu\"><use href=\"#skirts\" zv:name=\"other\"/></g></g>"; },
         "art/doll.svg: document: scene menu, frame 1: missing \"_btn_show__posTR\" (an instance of a clip symbol)",
         R"({"symbols": {"document": {"kind": "clip", "scenes": {"menu": {"required": ["_btn_show__posTR:clip"]}}}}})");
+    add("a mark that must be placed hidden is shown",
+        [](DollArt& a) { a.extra = "<g zv:symbol=\"document\"><g zv:scene=\"menu\"><g zv:symbol=\"pick\" zv:name=\"_btn_pick_0__posX\">"
+                                   "<use href=\"#skirts\" zv:name=\"obj_above\"/></g></g></g>"; },
+        "art/doll.svg: document: scene menu, frame 1: \"_btn_pick_0__posX/obj_above\" must be placed hidden",
+        R"({"symbols": {"document": {"scenes": {"menu": {"required": [
+             {"name": "_btn_pick_0__posX", "kind": "clip", "children": [{"path": "obj_above", "visible": false}]}]}}}}})");
     add("frame action without its label",
         [](DollArt& a) { a.extra = "<g zv:symbol=\"jump\"><g zv:frame=\"1\" zv:actions=\"gotoAndPlay(nowhere)\"><circle r=\"2\"/></g></g>"; },
         "art/doll.svg: jump: frame 1: frame action gotoAndPlay(nowhere): no frame has that label");

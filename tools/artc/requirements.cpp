@@ -21,6 +21,7 @@ struct Entry {
     std::string kind = "any";
     std::string symbol;
     std::vector<std::string> labels;
+    int visible = -1;  // 0: must be placed hidden, 1: shown; -1: either
     std::vector<Entry> children;
 };
 
@@ -86,6 +87,7 @@ private:
             if (j.contains("kind")) e.kind = j["kind"].get<std::string>();
             e.symbol = j.value("symbol", std::string());
             if (j.contains("labels")) e.labels = j["labels"].get<std::vector<std::string>>();
+            if (j.contains("visible")) e.visible = j["visible"].get<bool>() ? 1 : 0;
             if (j.contains("children")) e.children = parseEntries(j["children"]);
         }
         if (const auto colon = text.rfind(':'); colon != std::string::npos) {
@@ -199,6 +201,9 @@ private:
                                     "\", but is " + kindOf(*o));
             return;
         }
+        if (e.visible >= 0 && o->visible != (e.visible == 1))
+            diags_.error(where, "\"" + walked + "\" must be placed " +
+                                    (e.visible ? "visible" : "hidden (visibility=\"hidden\")"));
         const Symbol* target = o->kind == Object::Kind::Instance ? lib_.find(o->symbol) : nullptr;
         for (const auto& label : e.labels) {
             bool found = false;
