@@ -157,11 +157,11 @@ private:
     // Looks an entry up from a symbol's frame (a scene's first frame); reports what is missing
     // or wrong. `where` names the place for messages.
     void checkEntry(const Symbol& owner, int frame, const Where& where, const Entry& e,
-                    bool optional, const std::string& why) {
+                    bool optional, const std::string& why, const std::string& parentPath = "") {
         const Symbol* s = &owner;
         int f = frame;
         const Object* o = nullptr;
-        std::string walked;
+        std::string walked = parentPath;  // the path looked up so far, for messages
         for (std::size_t i = 0; i < e.path.size(); ++i) {
             if (!s) return;
             o = findNamed(*s, f, e.path[i]);
@@ -174,7 +174,7 @@ private:
                 std::string msg = "missing " + alternatives(e.path[i]);
                 msg += (i + 1 == e.path.size()) ? kindText(e.kind) : " (an instance of a clip symbol)";
                 if (!walked.empty()) msg += " inside " + walked;
-                if (i > 0) msg += " (symbol \"" + s->name + "\", frame 1)";
+                if (!walked.empty()) msg += " (symbol \"" + s->name + "\", frame 1)";
                 if (!why.empty()) msg += "; needed for " + why;
                 diags_.error(where, msg);
                 return;
@@ -215,7 +215,7 @@ private:
         }
         if (target) {
             const Where inner{target->file, target->name, "frame 1"};
-            for (const auto& c : e.children) checkEntry(*target, 1, where, c, false, "\"" + walked + "\"");
+            for (const auto& c : e.children) checkEntry(*target, 1, where, c, false, "", walked);
             (void)inner;
         }
     }
