@@ -53,7 +53,8 @@ struct LoadedArt {
     explicit LoadedArt(double contentScale = 1, const char* body = kCurtain) {
         zr::Log::setEcho(false);
         ws.writeSvg("art.svg", body);
-        ws.write("art/assets.json", R"({"sounds": {"background": {"generated": "background.ogg"}}})");
+        ws.write("art/assets.json",
+                 R"({"sounds": {"background": {"generated": "background.ogg"}}})");
         ws.write("out/background.ogg", "OggS");
         artc::Diagnostics d;
         auto o = ws.options();
@@ -77,7 +78,8 @@ std::size_t pageOf(const LoadedArt& a, const char* symbol) {
 }
 
 std::string pageFile(const LoadedArt& a, const char* symbol, int scale) {
-    return "out/atlas/page" + std::to_string(pageOf(a, symbol)) + "@" + std::to_string(scale) + "x.png";
+    return "out/atlas/page" + std::to_string(pageOf(a, symbol)) + "@" + std::to_string(scale) +
+           "x.png";
 }
 
 TEST(ArtLoader, CurtainPlaysAsDrawnAndIsGoneAfterFrame26) {
@@ -118,7 +120,8 @@ TEST(ArtLoader, AtlasScaleFollowsTheContentScale) {
         LoadedArt a(c.contentScale);
         ASSERT_TRUE(a.art);
         EXPECT_EQ(a.art->scale(), c.scale);
-        auto cloth = std::dynamic_pointer_cast<const zr::ShapeSymbol>(a.library.find("curtain_cloth"));
+        auto cloth =
+            std::dynamic_pointer_cast<const zr::ShapeSymbol>(a.library.find("curtain_cloth"));
         ASSERT_TRUE(cloth);
         ASSERT_EQ(cloth->graphics().commands().size(), 1u);
         const auto& s = std::get<zr::DrawSprite>(cloth->graphics().commands()[0]);
@@ -132,7 +135,8 @@ TEST(ArtLoader, AtlasScaleFollowsTheContentScale) {
 TEST(ArtLoader, RegistersSymbolsTextScenesAndSounds) {
     LoadedArt a;
     ASSERT_TRUE(a.art);
-    for (const char* n : {"curtain", "curtain_cloth", "bg0", "badge", "document"}) EXPECT_TRUE(a.library.find(n)) << n;
+    for (const char* n : {"curtain", "curtain_cloth", "bg0", "badge", "document"})
+        EXPECT_TRUE(a.library.find(n)) << n;
     auto doc = std::dynamic_pointer_cast<const zr::ClipSymbol>(a.library.find("document"));
     ASSERT_TRUE(doc);
     ASSERT_EQ(doc->scenes.size(), 2u);
@@ -187,9 +191,12 @@ TEST(ArtLoader, DamagedLibrariesAreRefusedWithALogLine) {
         {"a later version", replaced("\"version\": 1", "\"version\": 7"), "library version"},
         {"nested too deeply", std::string(200, '[') + std::string(200, ']'), "nested too deeply"},
         {"page out of range", replaced("\"page\": 0", "\"page\": 99"), "drawing 0.page"},
-        {"file outside the folder", replaced("\"atlas/page0@1x.png\"", "\"../../etc/passwd\""), "is not a plain relative path"},
-        {"unknown symbol", replaced("\"symbol\": \"curtain_cloth\"", "\"symbol\": \"nothing\""), "instance of unknown symbol \"nothing\""},
-        {"frames not a number", replaced("\"frames\": 26", "\"frames\": \"many\""), "symbol curtain.frames: not a whole number"},
+        {"file outside the folder", replaced("\"atlas/page0@1x.png\"", "\"../../etc/passwd\""),
+         "is not a plain relative path"},
+        {"unknown symbol", replaced("\"symbol\": \"curtain_cloth\"", "\"symbol\": \"nothing\""),
+         "instance of unknown symbol \"nothing\""},
+        {"frames not a number", replaced("\"frames\": 26", "\"frames\": \"many\""),
+         "symbol curtain.frames: not a whole number"},
         {"truncated", valid.substr(0, valid.size() / 2), "is not valid JSON"},
     };
     for (const auto& c : cases) {
@@ -200,7 +207,8 @@ TEST(ArtLoader, DamagedLibrariesAreRefusedWithALogLine) {
         auto art = zr::ArtLibrary::load((good.ws.root() / "broken" / "library.json").string(), lib);
         EXPECT_EQ(art, nullptr);
         EXPECT_TRUE(lib.names().empty()) << "nothing is registered from a damaged library";
-        EXPECT_TRUE(zr::Log::contains(c.expected)) << (zr::Log::lines().empty() ? "" : zr::Log::lines().back());
+        EXPECT_TRUE(zr::Log::contains(c.expected))
+            << (zr::Log::lines().empty() ? "" : zr::Log::lines().back());
         EXPECT_TRUE(zr::Log::contains("Art: "));
     }
     zr::Log::clear();
@@ -215,11 +223,18 @@ TEST(ArtLoader, DamagedOrWrongPagesGiveALogLineAndDrawNothing) {
         std::function<void(LoadedArt&)> damage;
         const char* expected;
     } cases[] = {
-        {"garbage", [](LoadedArt& a) { a.ws.write(pageFile(a, "curtain_cloth", 1), "not a png at all"); }, "cannot be read"},
-        {"missing", [](LoadedArt& a) { std::filesystem::remove(a.ws.root() / pageFile(a, "curtain_cloth", 1)); }, "cannot be read"},
+        {"garbage",
+         [](LoadedArt& a) { a.ws.write(pageFile(a, "curtain_cloth", 1), "not a png at all"); },
+         "cannot be read"},
+        {"missing",
+         [](LoadedArt& a) {
+             std::filesystem::remove(a.ws.root() / pageFile(a, "curtain_cloth", 1));
+         },
+         "cannot be read"},
         {"wrong size",
          [](LoadedArt& a) {
-             std::filesystem::copy_file(a.ws.root() / pageFile(a, "curtain_cloth", 2), a.ws.root() / pageFile(a, "curtain_cloth", 1),
+             std::filesystem::copy_file(a.ws.root() / pageFile(a, "curtain_cloth", 2),
+                                        a.ws.root() / pageFile(a, "curtain_cloth", 1),
                                         std::filesystem::copy_options::overwrite_existing);
          },
          "the library expects"},
@@ -234,7 +249,8 @@ TEST(ArtLoader, DamagedOrWrongPagesGiveALogLineAndDrawNothing) {
         ASSERT_TRUE(cloth);
         auto target = zr::PixelBuffer::create(64, 64);
         zr::draw(*target, *cloth);  // must not crash
-        EXPECT_TRUE(zr::Log::contains(c.expected)) << (zr::Log::lines().empty() ? "" : zr::Log::lines().front());
+        EXPECT_TRUE(zr::Log::contains(c.expected))
+            << (zr::Log::lines().empty() ? "" : zr::Log::lines().front());
         EXPECT_EQ(target->getPixel32(10, 10), 0u);
     }
 }
@@ -250,7 +266,8 @@ TEST(ArtLoader, IdlePagesAreReleasedAndDecodeAgain) {
     auto target = zr::PixelBuffer::create(64, 64);
     zr::draw(*target, *cloth);
     EXPECT_EQ(a.art->loadedPages(), 1u);
-    EXPECT_EQ(a.art->loadedBytes(), std::size_t(a.art->page(clothPage)->width()) * a.art->page(clothPage)->height() * 4);
+    EXPECT_EQ(a.art->loadedBytes(),
+              std::size_t(a.art->page(clothPage)->width()) * a.art->page(clothPage)->height() * 4);
     EXPECT_NE(target->getPixel32(10, 10), 0u);
     const std::uint64_t drawnAt = a.art->page(clothPage)->lastUse();
     EXPECT_GT(drawnAt, 0u) << "the compositor stamps the pages it draws";
@@ -293,13 +310,16 @@ TEST(ArtLoader, ImagesBecomeBitmapsOfTheirOwn) {
         EXPECT_EQ(bmp->bitmapData()->height(), int(960 * scale));
         EXPECT_DOUBLE_EQ(bmp->width(), 640);
         EXPECT_EQ(bmp->className(), "bg0");
-        const auto centre = zr::Color::fromArgb(zr::PixelBuffer::unpremultiply(bmp->bitmapData()->getPixel32(int(100 * scale), int(100 * scale))));
+        const auto centre = zr::Color::fromArgb(zr::PixelBuffer::unpremultiply(
+            bmp->bitmapData()->getPixel32(int(100 * scale), int(100 * scale))));
         EXPECT_EQ(centre, (zr::Color{255, 255, 255, 255}));
-        const auto edge = zr::Color::fromArgb(zr::PixelBuffer::unpremultiply(bmp->bitmapData()->getPixel32(int(600 * scale), int(900 * scale))));
+        const auto edge = zr::Color::fromArgb(zr::PixelBuffer::unpremultiply(
+            bmp->bitmapData()->getPixel32(int(600 * scale), int(900 * scale))));
         EXPECT_EQ(edge, (zr::Color{0x33, 0x66, 0x99, 255}));
         bmp->bitmapData()->dispose();
         auto second = zr::ArtLibrary::createBitmap(a.library, "bg0");
-        ASSERT_TRUE(second && !second->bitmapData()->disposed()) << "the page was not disposed with the copy";
+        ASSERT_TRUE(second && !second->bitmapData()->disposed())
+            << "the page was not disposed with the copy";
     }
     LoadedArt a;
     zr::Log::clear();

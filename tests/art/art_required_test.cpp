@@ -39,7 +39,8 @@ struct RealArt {
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> out;
     std::size_t start = 0;
-    for (std::size_t at; (at = s.find(sep, start)) != std::string::npos; start = at + 1) out.push_back(s.substr(start, at - start));
+    for (std::size_t at; (at = s.find(sep, start)) != std::string::npos; start = at + 1)
+        out.push_back(s.substr(start, at - start));
     out.push_back(s.substr(start));
     return out;
 }
@@ -54,7 +55,8 @@ struct Lookup {
     std::vector<Lookup> children;
 };
 
-std::vector<Lookup> lookups(const Json& list, const Json& sets, const std::string& where, bool optional) {
+std::vector<Lookup> lookups(const Json& list, const Json& sets, const std::string& where,
+                            bool optional) {
     std::vector<Lookup> out;
     for (const auto& j : list) {
         if (j.is_string() && j.get<std::string>()[0] == '@') {
@@ -65,11 +67,13 @@ std::vector<Lookup> lookups(const Json& list, const Json& sets, const std::strin
         Lookup l;
         l.where = where;
         l.optional = optional;
-        l.path = j.is_string() ? j.get<std::string>() : j.value("path", j.value("name", std::string()));
+        l.path =
+            j.is_string() ? j.get<std::string>() : j.value("path", j.value("name", std::string()));
         if (j.is_object()) {
             l.kind = j.value("kind", l.kind);
             l.symbol = j.value("symbol", std::string());
-            if (j.contains("children")) l.children = lookups(j["children"], sets, where + " > " + l.path, false);
+            if (j.contains("children"))
+                l.children = lookups(j["children"], sets, where + " > " + l.path, false);
         }
         if (auto colon = l.path.rfind(':'); colon != std::string::npos) {
             l.kind = l.path.substr(colon + 1);
@@ -80,7 +84,8 @@ std::vector<Lookup> lookups(const Json& list, const Json& sets, const std::strin
     return out;
 }
 
-std::shared_ptr<zr::DisplayObject> childOf(const zr::DisplayObject& parent, const std::string& names) {
+std::shared_ptr<zr::DisplayObject> childOf(const zr::DisplayObject& parent,
+                                           const std::string& names) {
     auto* c = dynamic_cast<const zr::Container*>(&parent);
     if (!c) return nullptr;
     for (const auto& n : split(names, '|'))
@@ -101,15 +106,18 @@ void checkLookup(const zr::DisplayObject& from, const Lookup& l) {
         return;
     }
     if (l.kind == "clip") {
-        EXPECT_TRUE(std::dynamic_pointer_cast<zr::Clip>(o)) << l.where << ": " << l.path << " is not a clip";
+        EXPECT_TRUE(std::dynamic_pointer_cast<zr::Clip>(o))
+            << l.where << ": " << l.path << " is not a clip";
     }
     if (l.kind == "text") {
-        EXPECT_TRUE(std::dynamic_pointer_cast<zr::TextField>(o)) << l.where << ": " << l.path << " is not a text field";
+        EXPECT_TRUE(std::dynamic_pointer_cast<zr::TextField>(o))
+            << l.where << ": " << l.path << " is not a text field";
     }
     if (!l.symbol.empty()) {
         EXPECT_EQ(o->className(), l.symbol) << l.where << ": " << l.path;
     }
-    for (const auto& c : l.children) checkLookup(*o, c);
+    for (const auto& c : l.children)
+        checkLookup(*o, c);
 }
 
 TEST(RealArtLibrary, LoadsAtThePhoneScale) {
@@ -135,12 +143,15 @@ TEST(RealArtLibrary, HoldsEveryRequiredSymbolAndChild) {
         }
         auto instance = a.library.create(name);
         ASSERT_TRUE(instance);
-        if (auto clip = std::dynamic_pointer_cast<zr::Clip>(instance); clip && spec.contains("minFrames")) {
+        if (auto clip = std::dynamic_pointer_cast<zr::Clip>(instance);
+            clip && spec.contains("minFrames")) {
             EXPECT_GE(clip->totalFrames(), spec["minFrames"].get<int>());
         }
         for (const char* list : {"children", "optionalChildren"})
             if (spec.contains(list))
-                for (const auto& l : lookups(spec[list], sets, name, std::string(list) == "optionalChildren")) checkLookup(*instance, l);
+                for (const auto& l :
+                     lookups(spec[list], sets, name, std::string(list) == "optionalChildren"))
+                    checkLookup(*instance, l);
         if (!spec.contains("scenes")) continue;
         auto doc = std::dynamic_pointer_cast<zr::Clip>(instance);
         ASSERT_TRUE(doc);
@@ -149,7 +160,8 @@ TEST(RealArtLibrary, HoldsEveryRequiredSymbolAndChild) {
             doc->gotoAndStop(1, scene);
             ASSERT_EQ(doc->currentScene().name, scene);
             for (const char* list : {"required", "optional"})
-                for (const auto& l : lookups(sspec[list], sets, name + " " + scene, std::string(list) == "optional"))
+                for (const auto& l : lookups(sspec[list], sets, name + " " + scene,
+                                             std::string(list) == "optional"))
                     checkLookup(*doc, l);
         }
     }
@@ -178,7 +190,8 @@ TEST(RealArtLibrary, DollsHoldEveryCategoryWithItems) {
             ASSERT_GE(groups[cat].size(), std::size_t(cspec.value("instances", 1)));
             const auto& part = groups[cat].front();
             int items = 0;
-            for (const auto& l : part->labels()) items += l.name != "x" && l.name[0] != '#';
+            for (const auto& l : part->labels())
+                items += l.name != "x" && l.name[0] != '#';
             EXPECT_GE(items, 1) << "a category offers items";
             if (cspec.contains("def")) {
                 EXPECT_GE(part->totalFrames(), cspec["def"].get<int>());
@@ -188,7 +201,8 @@ TEST(RealArtLibrary, DollsHoldEveryCategoryWithItems) {
             for (const auto& [part, pspec] : spec["parts"].items()) {
                 ASSERT_FALSE(groups[part].empty()) << part;
                 if (pspec.contains("minFrames")) {
-                    EXPECT_GE(groups[part].front()->totalFrames(), pspec["minFrames"].get<int>()) << part;
+                    EXPECT_GE(groups[part].front()->totalFrames(), pspec["minFrames"].get<int>())
+                        << part;
                 }
             }
     }
@@ -225,13 +239,15 @@ TEST(RealArtLibrary, EveryScreenFitsThePhoneMemoryBudget) {
     const zr::Matrix toPhone = zr::Matrix::scaling(2.0, 2.0);
     for (const auto& scene : doc->scenes()) {
         SCOPED_TRACE(scene.name);
-        for (std::size_t i = 0; i < a.art->pageCount(); ++i) a.art->page(i)->release();
+        for (std::size_t i = 0; i < a.art->pageCount(); ++i)
+            a.art->page(i)->release();
         doc->gotoAndStop(1, scene.name);
         std::vector<std::shared_ptr<zr::Clip>> dolls;
         for (const auto& child : doc->children()) {
             auto holder = std::dynamic_pointer_cast<zr::Clip>(child);
             if (!holder || child->name().rfind("container_doll", 0) != 0) continue;
-            const char* which = child->name().find("doll1") != std::string::npos ? "Doll1" : "Doll0";
+            const char* which =
+                child->name().find("doll1") != std::string::npos ? "Doll1" : "Doll0";
             auto doll = a.library.createAs<zr::Clip>(which);
             ASSERT_TRUE(doll);
             holder->addChild(doll);
@@ -239,9 +255,11 @@ TEST(RealArtLibrary, EveryScreenFitsThePhoneMemoryBudget) {
         }
         zr::draw(*frame, *doc, toPhone);
         const std::size_t bytes = a.art->loadedBytes();
-        std::printf("screen %-14s %3zu pages, %6.1f MB\n", scene.name.c_str(), a.art->loadedPages(), bytes / 1048576.0);
+        std::printf("screen %-14s %3zu pages, %6.1f MB\n", scene.name.c_str(), a.art->loadedPages(),
+                    bytes / 1048576.0);
         EXPECT_LE(bytes, kPageBudget);
-        for (auto& d : dolls) d->removeFromParent();
+        for (auto& d : dolls)
+            d->removeFromParent();
     }
 }
 

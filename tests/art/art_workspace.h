@@ -1,10 +1,10 @@
 #pragma once
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "compiler.h"
 #include "diagnostics.h"
@@ -13,7 +13,7 @@ namespace zorvine::testing {
 
 // A throw-away art folder: SVG fixtures are written into <root>/art, compiled into <root>/out.
 class ArtWorkspace {
-public:
+  public:
     ArtWorkspace() {
         static std::atomic<int> counter{0};
         root_ = std::filesystem::temp_directory_path() /
@@ -30,8 +30,10 @@ public:
 
     // Wraps SVG content in a root element that declares the namespaces.
     static std::string svg(const std::string& body) {
-        return "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-               "xmlns:zv=\"urn:zorvine:art\" viewBox=\"0 0 640 960\">\n" + body + "\n</svg>\n";
+        return "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+               "xmlns:zv=\"urn:zorvine:art\" viewBox=\"0 0 640 960\">\n" +
+               body + "\n</svg>\n";
     }
 
     void write(const std::string& relative, const std::string& content) const {
@@ -39,7 +41,9 @@ public:
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << content;
     }
-    void writeSvg(const std::string& name, const std::string& body) const { write("art/" + name, svg(body)); }
+    void writeSvg(const std::string& name, const std::string& body) const {
+        write("art/" + name, svg(body));
+    }
 
     artc::CompileOptions options(const std::string& required = "") const {
         artc::CompileOptions o;
@@ -55,7 +59,8 @@ public:
     }
 
     // Compiles (or only checks) the art; the diagnostics say what was found.
-    bool compile(artc::Diagnostics& diags, const std::string& required = "", bool checkOnly = false) const {
+    bool compile(artc::Diagnostics& diags, const std::string& required = "",
+                 bool checkOnly = false) const {
         auto o = options(required);
         o.checkOnly = checkOnly;
         return artc::compileArt(o, diags);
@@ -65,7 +70,7 @@ public:
     std::string libraryPath() const { return (root_ / "out" / "library.json").string(); }
     std::string outPath(const std::string& rel) const { return (root_ / "out" / rel).string(); }
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -35,20 +35,26 @@ TEST(ArtPreview, WritesASheetForEveryScreenDialogDollPartAndFile) {
     artc::Diagnostics d;
     ASSERT_TRUE(ws.compile(d)) << (d.all().empty() ? "" : d.all().front().text());
     const auto out = ws.root() / "sheets";
-    const std::string cmd = "'" + std::string(ARTPREVIEW_TOOL) + "' --library '" + ws.libraryPath() + "' --out '" + out.string() + "' 2>&1";
+    const std::string cmd = "'" + std::string(ARTPREVIEW_TOOL) + "' --library '" +
+                            ws.libraryPath() + "' --out '" + out.string() + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string said;
     char buf[256];
-    while (p && fgets(buf, sizeof buf, p)) said += buf;
+    while (p && fgets(buf, sizeof buf, p))
+        said += buf;
     ASSERT_EQ(p ? pclose(p) : -1, 0) << said;
     struct Sheet {
         const char* file;
         int minWidth, minHeight;
     } sheets[] = {
-        {"screens/home.png", 640, 960},      {"screens/menu.png", 640, 960},
-        {"screens.png", 384, 288},           {"dialogs/StoreDialog.png", 640, 960},
-        {"dolls/Doll0.png", 320, 400},       {"dolls/Doll0/top.png", 3 * 180, 300},
-        {"symbols/art_screens.png", 300, 150}, {"symbols/art_dolls.png", 300, 150},
+        {"screens/home.png", 640, 960},
+        {"screens/menu.png", 640, 960},
+        {"screens.png", 384, 288},
+        {"dialogs/StoreDialog.png", 640, 960},
+        {"dolls/Doll0.png", 320, 400},
+        {"dolls/Doll0/top.png", 3 * 180, 300},
+        {"symbols/art_screens.png", 300, 150},
+        {"symbols/art_dolls.png", 300, 150},
     };
     for (const auto& s : sheets) {
         SCOPED_TRACE(s.file);

@@ -24,22 +24,30 @@ Json readLibrary(const ArtWorkspace& ws) {
     return Json::parse(in);
 }
 
-std::uint8_t alphaAt(const zr::PixelBuffer& p, int x, int y) { return std::uint8_t(p.getPixel32(x, y) >> 24); }
+std::uint8_t alphaAt(const zr::PixelBuffer& p, int x, int y) {
+    return std::uint8_t(p.getPixel32(x, y) >> 24);
+}
 
 // Drawings of several shapes, sizes and positions, in two files; one symbol has many frames.
 void writeShapes(const ArtWorkspace& ws) {
     std::string frames;
     for (int f = 1; f <= 6; ++f)
-        frames += "<g zv:frame=\"" + std::to_string(f) + "\"><circle cx=\"" + std::to_string(f * 3) +
-                  "\" r=\"" + std::to_string(10 + f * 4) + "\" fill=\"#c36\"/></g>";
+        frames += "<g zv:frame=\"" + std::to_string(f) + "\"><circle cx=\"" +
+                  std::to_string(f * 3) + "\" r=\"" + std::to_string(10 + f * 4) +
+                  "\" fill=\"#c36\"/></g>";
     ws.writeSvg("a.svg",
-                "<g zv:symbol=\"many\">" + frames + "</g>"
-                "<g zv:symbol=\"wide\"><rect x=\"-150\" y=\"-5.5\" width=\"300\" height=\"11\" fill=\"#39c\"/></g>"
-                "<g zv:symbol=\"odd\" transform=\"translate(400,400)\"><path d=\"M0 0 L37.3 5 L12 41.7 Z\" fill=\"#fa0\" stroke=\"#4a2c4f\" stroke-width=\"3\"/></g>");
-    ws.writeSvg("b.svg",
-                "<g zv:symbol=\"bg0\" zv:kind=\"image\"><rect width=\"640\" height=\"960\" fill=\"#fde\"/>"
-                "<circle cx=\"320\" cy=\"480\" r=\"200\" fill=\"#9cf\"/></g>"
-                "<g zv:symbol=\"star\"><path d=\"M0 -20 L6 -6 L20 -6 L9 3 L13 18 L0 9 L-13 18 L-9 3 L-20 -6 L-6 -6 Z\" fill=\"#fc3\"/></g>");
+                "<g zv:symbol=\"many\">" + frames +
+                    "</g>"
+                    "<g zv:symbol=\"wide\"><rect x=\"-150\" y=\"-5.5\" width=\"300\" height=\"11\" "
+                    "fill=\"#39c\"/></g>"
+                    "<g zv:symbol=\"odd\" transform=\"translate(400,400)\"><path d=\"M0 0 L37.3 5 "
+                    "L12 41.7 Z\" fill=\"#fa0\" stroke=\"#4a2c4f\" stroke-width=\"3\"/></g>");
+    ws.writeSvg(
+        "b.svg",
+        "<g zv:symbol=\"bg0\" zv:kind=\"image\"><rect width=\"640\" height=\"960\" fill=\"#fde\"/>"
+        "<circle cx=\"320\" cy=\"480\" r=\"200\" fill=\"#9cf\"/></g>"
+        "<g zv:symbol=\"star\"><path d=\"M0 -20 L6 -6 L20 -6 L9 3 L13 18 L0 9 L-13 18 L-9 3 L-20 "
+        "-6 L-6 -6 Z\" fill=\"#fc3\"/></g>");
 }
 
 TEST(ArtcAtlas, EveryScaleSharesOneLayout) {
@@ -71,7 +79,8 @@ TEST(ArtcAtlas, EveryScaleSharesOneLayout) {
         const std::array<int, 4> r = {dr["rect"][0].get<int>(), dr["rect"][1].get<int>(),
                                       dr["rect"][2].get<int>(), dr["rect"][3].get<int>()};
         for (const auto& q : placed[page]) {
-            const bool apart = r[0] >= q[0] + q[2] || q[0] >= r[0] + r[2] || r[1] >= q[1] + q[3] || q[1] >= r[1] + r[3];
+            const bool apart = r[0] >= q[0] + q[2] || q[0] >= r[0] + r[2] || r[1] >= q[1] + q[3] ||
+                               q[1] >= r[1] + r[3];
             EXPECT_TRUE(apart) << "drawings overlap on page " << page;
         }
         placed[page].push_back(r);
@@ -82,13 +91,15 @@ TEST(ArtcAtlas, EveryScaleSharesOneLayout) {
                 const int a1 = alphaAt(*one[page], r[0] + x, r[1] + y);
                 int a2 = 0;
                 for (int dy = 0; dy < 2; ++dy)
-                    for (int dx = 0; dx < 2; ++dx) a2 += alphaAt(*two[page], 2 * (r[0] + x) + dx, 2 * (r[1] + y) + dy);
+                    for (int dx = 0; dx < 2; ++dx)
+                        a2 += alphaAt(*two[page], 2 * (r[0] + x) + dx, 2 * (r[1] + y) + dy);
                 diff += std::abs(a1 - a2 / 4);
                 covered += a1 > 0;
             }
         }
         EXPECT_GT(covered, 0) << "a drawing with nothing in it";
-        EXPECT_LT(double(diff) / (r[2] * r[3]), 12.0) << "1x and 2x differ at drawing on page " << page;
+        EXPECT_LT(double(diff) / (r[2] * r[3]), 12.0)
+            << "1x and 2x differ at drawing on page " << page;
     }
     EXPECT_EQ(drawn, 6 + 1 + 1 + 1 + 1);
 }
@@ -104,7 +115,8 @@ TEST(ArtcAtlas, ASymbolsFramesStayOnOnePage) {
         if (s["name"] != "many") continue;
         for (const auto& l : s["layers"])
             for (const auto& k : l["keyframes"])
-                for (const auto& o : k["objects"]) pagesOfMany.insert(lib["drawings"][o["drawing"].get<int>()]["page"].get<int>());
+                for (const auto& o : k["objects"])
+                    pagesOfMany.insert(lib["drawings"][o["drawing"].get<int>()]["page"].get<int>());
     }
     EXPECT_EQ(pagesOfMany.size(), 1u);
 }
@@ -126,14 +138,16 @@ TEST(ArtcAtlas, RetintedVariantsShareOneBitmap) {
     ASSERT_TRUE(ws.compile(d)) << (d.all().empty() ? "" : d.all().front().text());
     const Json lib = readLibrary(ws);
     int nonEmpty = 0;
-    for (const auto& dr : lib["drawings"]) nonEmpty += dr.empty() ? 0 : 1;
+    for (const auto& dr : lib["drawings"])
+        nonEmpty += dr.empty() ? 0 : 1;
     EXPECT_EQ(nonEmpty, 2) << "the skirt and the one retinted drawing";
     const Json* skirts = nullptr;
     for (const auto& s : lib["symbols"])
         if (s["name"] == "skirts") skirts = &s;
     ASSERT_NE(skirts, nullptr);
     std::map<int, Json> byFrame;
-    for (const auto& k : (*skirts)["layers"][0]["keyframes"]) byFrame[k["frame"].get<int>()] = k;
+    for (const auto& k : (*skirts)["layers"][0]["keyframes"])
+        byFrame[k["frame"].get<int>()] = k;
     const auto drawingOf = [&](int f) { return byFrame[f]["objects"][0]["drawing"].get<int>(); };
     const auto colorOf = [&](int f) { return byFrame[f]["objects"][0]["color"]; };
     EXPECT_NE(drawingOf(2), drawingOf(3));

@@ -2,10 +2,10 @@
 // the same on every build, and a valid Ogg Vorbis file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <unistd.h>
 
 #include <vorbis/vorbisfile.h>
 
@@ -20,7 +20,8 @@ const musicgen::Audio& song() {
 
 double rms(const std::vector<float>& s, std::size_t from, std::size_t to) {
     double sum = 0;
-    for (std::size_t i = from; i < to; ++i) sum += double(s[i]) * s[i];
+    for (std::size_t i = from; i < to; ++i)
+        sum += double(s[i]) * s[i];
     return std::sqrt(sum / double(std::max<std::size_t>(1, to - from)));
 }
 
@@ -30,7 +31,8 @@ TEST(Musicgen, LongLoudEnoughAndNeverClipped) {
     EXPECT_GE(a.seconds(), 30.0);
     EXPECT_LE(a.seconds(), 60.0);
     float peak = 0;
-    for (float v : a.samples) peak = std::max(peak, std::abs(v));
+    for (float v : a.samples)
+        peak = std::max(peak, std::abs(v));
     EXPECT_LE(peak, 0.9f);
     EXPECT_GE(peak, 0.5f);
     // Every half second has music in it: no gaps, no drop-outs.
@@ -51,8 +53,10 @@ TEST(Musicgen, LoopsWithoutAClick) {
             steps.push_back(std::abs(double(a.samples[2 * (i + 1) + ch]) - a.samples[2 * i + ch]));
         std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
         const double typical = steps[steps.size() * 99 / 100];
-        const double seam = std::abs(double(a.samples[std::size_t(ch)]) - a.samples[2 * (n - 1) + ch]);
-        EXPECT_LE(seam, typical) << "the jump from the last sample to the first stands out, channel " << ch;
+        const double seam =
+            std::abs(double(a.samples[std::size_t(ch)]) - a.samples[2 * (n - 1) + ch]);
+        EXPECT_LE(seam, typical)
+            << "the jump from the last sample to the first stands out, channel " << ch;
         // The end is not a fade to silence: the music runs on through the seam.
         EXPECT_GT(rms(a.samples, 2 * (n - 4410), 2 * n), 0.03);
         EXPECT_GT(rms(a.samples, 0, 2 * 4410), 0.03);
@@ -65,7 +69,8 @@ TEST(Musicgen, TheSameOnEveryRun) {
 }
 
 TEST(Musicgen, WritesAValidOggVorbisOfTheWholeLoop) {
-    const auto path = std::filesystem::temp_directory_path() / ("zorvine-music-" + std::to_string(::getpid()) + ".ogg");
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("zorvine-music-" + std::to_string(::getpid()) + ".ogg");
     ASSERT_EQ(musicgen::writeOggVorbis(song(), path.string()), "");
     OggVorbis_File vf;
     ASSERT_EQ(ov_fopen(path.c_str(), &vf), 0);
@@ -73,7 +78,8 @@ TEST(Musicgen, WritesAValidOggVorbisOfTheWholeLoop) {
     ASSERT_NE(vi, nullptr);
     EXPECT_EQ(vi->channels, 2);
     EXPECT_EQ(vi->rate, 44100);
-    EXPECT_EQ(ov_pcm_total(&vf, -1), ogg_int64_t(song().frames())) << "the decoded loop is exactly as long as the song";
+    EXPECT_EQ(ov_pcm_total(&vf, -1), ogg_int64_t(song().frames()))
+        << "the decoded loop is exactly as long as the song";
     // The decoded start matches what was encoded (lossy, so loosely).
     float** pcm = nullptr;
     int section = 0;
@@ -82,7 +88,8 @@ TEST(Musicgen, WritesAValidOggVorbisOfTheWholeLoop) {
     while (got < 20000) {
         const long r = ov_read_float(&vf, &pcm, 4096, &section);
         if (r <= 0) break;
-        for (long i = 0; i < r && got + i < 20000; ++i) diff += std::abs(pcm[0][i] - song().samples[2 * std::size_t(got + i)]);
+        for (long i = 0; i < r && got + i < 20000; ++i)
+            diff += std::abs(pcm[0][i] - song().samples[2 * std::size_t(got + i)]);
         got += r;
     }
     EXPECT_GE(got, 20000);

@@ -18,7 +18,8 @@ const zr::Color kPaper{0xfb, 0xf7, 0xfa, 255};
 const zr::Color kCellBack{0xe9, 0xe4, 0xea, 255};
 const zr::Color kOutline{0xe0, 0x20, 0x70, 200};
 
-std::shared_ptr<zr::TextField> label(const std::string& text, double size, zr::Color color, double width) {
+std::shared_ptr<zr::TextField> label(const std::string& text, double size, zr::Color color,
+                                     double width) {
     auto t = zr::TextField::create();
     zr::TextFormat f;
     f.size = size;
@@ -36,7 +37,8 @@ void drawChecks(zr::Graphics& g, double x, double y, double w, double h) {
     for (double yy = 0; yy < h; yy += s)
         for (double xx = 0; xx < w; xx += s)
             if ((int(xx / s) + int(yy / s)) % 2)
-                g.fillRect({x + xx, y + yy, std::min(s, w - xx), std::min(s, h - yy)}, zr::Color{0xdd, 0xd6, 0xde, 255});
+                g.fillRect({x + xx, y + yy, std::min(s, w - xx), std::min(s, h - yy)},
+                           zr::Color{0xdd, 0xd6, 0xde, 255});
 }
 
 void outline(zr::Graphics& g, const zr::Rect& r, zr::Color c, double t) {
@@ -47,8 +49,8 @@ void outline(zr::Graphics& g, const zr::Rect& r, zr::Color c, double t) {
 }
 
 // Outlines and names every named child of a container, in the space `toTarget` maps to pixels.
-void nameChildren(const zr::DisplayObject& object, const zr::Matrix& toTarget, zr::Container& overlay,
-                  double canvasWidth, double canvasHeight) {
+void nameChildren(const zr::DisplayObject& object, const zr::Matrix& toTarget,
+                  zr::Container& overlay, double canvasWidth, double canvasHeight) {
     auto* c = dynamic_cast<const zr::Container*>(&object);
     if (!c) return;
     auto marks = zr::Shape::create();
@@ -56,10 +58,12 @@ void nameChildren(const zr::DisplayObject& object, const zr::Matrix& toTarget, z
     std::vector<zr::Rect> taken;
     auto freeSpot = [&](double x, double y, double w) {
         // Kept on the canvas, so that objects reaching past its edges still show their names.
-        zr::Rect r{std::clamp(x, 0.0, std::max(0.0, canvasWidth - w)), std::clamp(y, 0.0, std::max(0.0, canvasHeight - 14)), w, 14};
+        zr::Rect r{std::clamp(x, 0.0, std::max(0.0, canvasWidth - w)),
+                   std::clamp(y, 0.0, std::max(0.0, canvasHeight - 14)), w, 14};
         for (int tries = 0; tries < 8; ++tries) {
             bool clash = false;
-            for (const auto& t : taken) clash = clash || t.intersects(r);
+            for (const auto& t : taken)
+                clash = clash || t.intersects(r);
             if (!clash) break;
             r.y += 14;
         }
@@ -80,7 +84,8 @@ void nameChildren(const zr::DisplayObject& object, const zr::Matrix& toTarget, z
         }
         outline(marks->editGraphics(), b, kOutline, 1);
         auto back = zr::Shape::create();
-        auto t = label(child->name(), 10, zr::Color{255, 255, 255, 255}, std::max(40.0, b.width + 60));
+        auto t =
+            label(child->name(), 10, zr::Color{255, 255, 255, 255}, std::max(40.0, b.width + 60));
         const double w = std::min(t->textWidth() + 6, 260.0);
         const zr::Rect spot = freeSpot(b.x, b.y, w);
         back->editGraphics().fillRect(spot, zr::Color{0x4a, 0x2c, 0x4f, 190});
@@ -93,14 +98,17 @@ void nameChildren(const zr::DisplayObject& object, const zr::Matrix& toTarget, z
 
 }  // namespace
 
-std::shared_ptr<zr::PixelBuffer> renderFitted(const zr::DisplayObject& object, const RenderOptions& o) {
+std::shared_ptr<zr::PixelBuffer> renderFitted(const zr::DisplayObject& object,
+                                              const RenderOptions& o) {
     auto target = zr::PixelBuffer::create(o.width, o.height, true, 0);
     if (!target) return nullptr;
     const zr::Rect b = o.view.isEmpty() ? object.getBounds(&object) : o.view;
     if (b.isEmpty()) return target;
     const double margin = 6;
-    const double s = std::min({(o.width - 2 * margin) / b.width, (o.height - 2 * margin) / b.height, o.maxScale});
-    const zr::Matrix m{s, 0, 0, s, (o.width - b.width * s) / 2 - b.x * s, (o.height - b.height * s) / 2 - b.y * s};
+    const double s = std::min(
+        {(o.width - 2 * margin) / b.width, (o.height - 2 * margin) / b.height, o.maxScale});
+    const zr::Matrix m{
+        s, 0, 0, s, (o.width - b.width * s) / 2 - b.x * s, (o.height - b.height * s) / 2 - b.y * s};
     zr::draw(*target, object, m);
     if (o.nameChildren) {
         auto overlay = zr::Container::create();
@@ -110,8 +118,8 @@ std::shared_ptr<zr::PixelBuffer> renderFitted(const zr::DisplayObject& object, c
     return target;
 }
 
-std::shared_ptr<zr::PixelBuffer> renderCanvas(const zr::DisplayObject& object, int width, int height, bool centre,
-                                              bool names) {
+std::shared_ptr<zr::PixelBuffer> renderCanvas(const zr::DisplayObject& object, int width,
+                                              int height, bool centre, bool names) {
     auto target = zr::PixelBuffer::create(width, height, true, 0);
     if (!target) return nullptr;
     const zr::Matrix m = centre ? zr::Matrix::translation(width / 2.0, height / 2.0) : zr::Matrix{};
@@ -124,7 +132,8 @@ std::shared_ptr<zr::PixelBuffer> renderCanvas(const zr::DisplayObject& object, i
     return target;
 }
 
-std::shared_ptr<zr::PixelBuffer> composeSheet(const std::string& title, const std::vector<Cell>& cells,
+std::shared_ptr<zr::PixelBuffer> composeSheet(const std::string& title,
+                                              const std::vector<Cell>& cells,
                                               const SheetLayout& l) {
     const int gap = 8, titleHeight = 34, captionHeight = 14 * l.captionLines + 4;
     const int columns = std::max(1, std::min(l.columns, int(cells.size())));
@@ -143,14 +152,16 @@ std::shared_ptr<zr::PixelBuffer> composeSheet(const std::string& title, const st
         const int col = int(i % std::size_t(columns)), row = int(i / std::size_t(columns));
         const double x = gap + col * (l.cellWidth + gap);
         const double y = titleHeight + gap + row * (l.cellHeight + captionHeight + gap);
-        backs->editGraphics().fillRect({x, y, double(l.cellWidth), double(l.cellHeight)}, kCellBack);
+        backs->editGraphics().fillRect({x, y, double(l.cellWidth), double(l.cellHeight)},
+                                       kCellBack);
         drawChecks(backs->editGraphics(), x, y, l.cellWidth, l.cellHeight);
         if (const auto& pic = cells[i].picture) {
             auto bmp = zr::Bitmap::create(pic);
             bmp->setPosition(x, y);
             root->addChild(bmp);
         } else {
-            outline(backs->editGraphics(), {x, y, double(l.cellWidth), double(l.cellHeight)}, kOutline, 2);
+            outline(backs->editGraphics(), {x, y, double(l.cellWidth), double(l.cellHeight)},
+                    kOutline, 2);
         }
         for (std::size_t k = 0; k < cells[i].caption.size() && int(k) < l.captionLines; ++k) {
             auto c = label(cells[i].caption[k], 11, kInk, l.cellWidth);

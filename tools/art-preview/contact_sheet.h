@@ -22,7 +22,8 @@ struct SheetLayout {
     int captionLines = 2;
 };
 
-std::shared_ptr<zr::PixelBuffer> composeSheet(const std::string& title, const std::vector<Cell>& cells,
+std::shared_ptr<zr::PixelBuffer> composeSheet(const std::string& title,
+                                              const std::vector<Cell>& cells,
                                               const SheetLayout& layout);
 
 // Draws a display object into a w x h picture, scaled to fit with a margin and centred; the
@@ -33,11 +34,12 @@ struct RenderOptions {
     double maxScale = 1;        // never enlarge beyond this
     zr::Rect view;              // the part of the object to show, in its space; empty: all of it
 };
-std::shared_ptr<zr::PixelBuffer> renderFitted(const zr::DisplayObject& object, const RenderOptions& options);
+std::shared_ptr<zr::PixelBuffer> renderFitted(const zr::DisplayObject& object,
+                                              const RenderOptions& options);
 
 // Draws object at its own scale into a canvas of the design size (screens and dialogs),
 // centred when `centre` (dialogs are drawn around their registration point).
-std::shared_ptr<zr::PixelBuffer> renderCanvas(const zr::DisplayObject& object, int width, int height,
-                                              bool centre, bool nameChildren);
+std::shared_ptr<zr::PixelBuffer> renderCanvas(const zr::DisplayObject& object, int width,
+                                              int height, bool centre, bool nameChildren);
 
 }  // namespace preview

@@ -66,7 +66,8 @@ struct Preview {
         for (const auto& scene : doc->scenes()) {
             doc->gotoAndStop(1, scene.name);
             auto named = preview::renderCanvas(*doc, 640, 960, false, true);
-            save(preview::composeSheet("scene " + scene.name + "  (frame 1 of " + std::to_string(scene.numFrames) + ")",
+            save(preview::composeSheet("scene " + scene.name + "  (frame 1 of " +
+                                           std::to_string(scene.numFrames) + ")",
                                        {{named, {}}}, {640, 960, 1, 0}),
                  "screens/" + scene.name + ".png");
             auto plain = preview::renderCanvas(*doc, 640, 960, false, false);
@@ -77,11 +78,13 @@ struct Preview {
 
     std::shared_ptr<zr::PixelBuffer> scaledDown(const zr::PixelBuffer& src, int w, int h) {
         auto copy = zr::PixelBuffer::create(src.width(), src.height(), true, 0);
-        std::copy(src.data(), src.data() + std::size_t(src.width()) * std::size_t(src.height()), copy->data());
+        std::copy(src.data(), src.data() + std::size_t(src.width()) * std::size_t(src.height()),
+                  copy->data());
         copy->touch();
         auto bmp = zr::Bitmap::create(copy);
         auto out = zr::PixelBuffer::create(w, h, true, 0);
-        zr::draw(*out, *bmp, zr::Matrix::scaling(double(w) / src.width(), double(h) / src.height()));
+        zr::draw(*out, *bmp,
+                 zr::Matrix::scaling(double(w) / src.width(), double(h) / src.height()));
         return out;
     }
 
@@ -93,17 +96,20 @@ struct Preview {
             std::vector<preview::Cell> cells;
             for (int f = 1; f <= std::min(clip->totalFrames(), 4); ++f) {
                 clip->gotoAndStop(f);
-                cells.push_back({preview::renderCanvas(*clip, 640, 960, true, true), {frameCaption(*clip, f)}});
+                cells.push_back(
+                    {preview::renderCanvas(*clip, 640, 960, true, true), {frameCaption(*clip, f)}});
             }
             save(preview::composeSheet(name, cells, {640, 960, 2, 1}), "dialogs/" + name + ".png");
         }
     }
 
-    static void collectParts(const zr::Clip& clip, std::map<std::string, std::vector<zr::Clip*>>& parts) {
+    static void collectParts(const zr::Clip& clip,
+                             std::map<std::string, std::vector<zr::Clip*>>& parts) {
         for (const auto& child : clip.children()) {
             auto* c = dynamic_cast<zr::Clip*>(child.get());
             if (!c) continue;
-            if (!c->name().empty() && c->name().find("thumb_") == std::string::npos) parts[c->name()].push_back(c);
+            if (!c->name().empty() && c->name().find("thumb_") == std::string::npos)
+                parts[c->name()].push_back(c);
             collectParts(*c, parts);
         }
     }
@@ -114,8 +120,10 @@ struct Preview {
             auto doll = library.createAs<zr::Clip>(name);
             if (!doll) continue;
             doll->stopAll();
-            save(preview::composeSheet(name + " as drawn (frame 1)",
-                                       {{preview::renderFitted(*doll, {480, 800, true, 1.2, {}}), {}}}, {480, 800, 1, 0}),
+            save(preview::composeSheet(
+                     name + " as drawn (frame 1)",
+                     {{preview::renderFitted(*doll, {480, 800, true, 1.2, {}}), {}}},
+                     {480, 800, 1, 0}),
                  "dolls/" + name + ".png");
             std::map<std::string, std::vector<zr::Clip*>> parts;
             collectParts(*doll, parts);
@@ -145,11 +153,15 @@ struct Preview {
                 }
                 std::vector<preview::Cell> cells;
                 for (int f = 1; f <= frames; ++f) {
-                    for (auto* c : p2[part]) c->gotoAndStop(f);
-                    cells.push_back({preview::renderFitted(*fresh, cell), {part, frameCaption(*p2[part].front(), f)}});
+                    for (auto* c : p2[part])
+                        c->gotoAndStop(f);
+                    cells.push_back({preview::renderFitted(*fresh, cell),
+                                     {part, frameCaption(*p2[part].front(), f)}});
                 }
-                save(preview::composeSheet(name + ": " + part + " (" + std::to_string(instances.size()) + " instance" +
-                                               (instances.size() > 1 ? "s" : "") + ", " + std::to_string(frames) + " frames)",
+                save(preview::composeSheet(name + ": " + part + " (" +
+                                               std::to_string(instances.size()) + " instance" +
+                                               (instances.size() > 1 ? "s" : "") + ", " +
+                                               std::to_string(frames) + " frames)",
                                            cells, {180, 300, 8, 2}),
                      "dolls/" + name + "/" + part + ".png");
             }
@@ -159,7 +171,8 @@ struct Preview {
     // Every symbol of a source file: one cell per frame, with its number and label.
     void sourceSheets(const Json& symbols) {
         std::map<std::string, std::vector<std::string>> byFile;
-        for (const auto& s : symbols) byFile[s.value("source", std::string("unknown"))].push_back(s["name"]);
+        for (const auto& s : symbols)
+            byFile[s.value("source", std::string("unknown"))].push_back(s["name"]);
         for (const auto& [file, names] : byFile) {
             std::vector<preview::Cell> cells;
             for (const auto& name : names) {
@@ -167,13 +180,15 @@ struct Preview {
                 if (!o) continue;
                 auto clip = std::dynamic_pointer_cast<zr::Clip>(o);
                 if (!clip) {
-                    cells.push_back({preview::renderFitted(*o, {150, 150, true, 2, {}}), {name, "graphic"}});
+                    cells.push_back(
+                        {preview::renderFitted(*o, {150, 150, true, 2, {}}), {name, "graphic"}});
                     continue;
                 }
                 const int frames = std::min(clip->totalFrames(), 200);
                 for (int f = 1; f <= frames; ++f) {
                     clip->gotoAndStop(f);
-                    cells.push_back({preview::renderFitted(*clip, {150, 150, true, 2, {}}), {f == 1 ? name : "", frameCaption(*clip, f)}});
+                    cells.push_back({preview::renderFitted(*clip, {150, 150, true, 2, {}}),
+                                     {f == 1 ? name : "", frameCaption(*clip, f)}});
                 }
             }
             std::string stem = file;
@@ -191,8 +206,10 @@ int main(int argc, char** argv) {
     std::string libraryPath, outDir;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--library") libraryPath = argv[i + 1];
-        else if (a == "--out") outDir = argv[i + 1];
+        if (a == "--library")
+            libraryPath = argv[i + 1];
+        else if (a == "--out")
+            outDir = argv[i + 1];
     }
     if (libraryPath.empty() || outDir.empty()) {
         std::fprintf(stderr, "usage: art-preview --library library.json --out DIR\n");
@@ -203,7 +220,8 @@ int main(int argc, char** argv) {
     p.out = outDir;
     p.art = zr::ArtLibrary::load(libraryPath, p.library, {1, {}});
     if (!p.art) {
-        std::fprintf(stderr, "art-preview: the art library %s cannot be loaded\n", libraryPath.c_str());
+        std::fprintf(stderr, "art-preview: the art library %s cannot be loaded\n",
+                     libraryPath.c_str());
         return 1;
     }
     Json lib;
@@ -220,8 +238,10 @@ int main(int argc, char** argv) {
     for (const auto& s : lib["symbols"]) {
         const std::string n = s["name"];
         if (s["kind"] != "clip") continue;
-        if (n.ends_with("Dialog") || n == "AdSlot" || n == "AdList" || n == "overlay") dialogs.push_back(n);
-        if (n.size() > 4 && n.starts_with("Doll") && std::isdigit(static_cast<unsigned char>(n[4]))) dolls.push_back(n);
+        if (n.ends_with("Dialog") || n == "AdSlot" || n == "AdList" || n == "overlay")
+            dialogs.push_back(n);
+        if (n.size() > 4 && n.starts_with("Doll") && std::isdigit(static_cast<unsigned char>(n[4])))
+            dolls.push_back(n);
     }
     zr::Log::setEcho(false);
     p.screens();

@@ -7,7 +7,9 @@
 
 namespace artc {
 
-RectPacker::RectPacker(int width, int height) { free_.push_back({0, 0, width, height}); }
+RectPacker::RectPacker(int width, int height) {
+    free_.push_back({0, 0, width, height});
+}
 
 bool RectPacker::insert(int w, int h, int& x, int& y) {
     int bestShort = INT_MAX, bestLong = INT_MAX;
@@ -52,8 +54,7 @@ void RectPacker::prune() {
     };
     for (std::size_t i = 0; i < free_.size(); ++i) {
         for (std::size_t j = 0; j < free_.size(); ++j) {
-            if (i != j && inside(free_[i], free_[j]) &&
-                (!inside(free_[j], free_[i]) || i > j)) {
+            if (i != j && inside(free_[i], free_[j]) && (!inside(free_[j], free_[i]) || i > j)) {
                 free_.erase(free_.begin() + std::ptrdiff_t(i));
                 --i;
                 break;
@@ -119,7 +120,8 @@ std::vector<Page> packAtlases(Library& library, int maxSide) {
                 for (int i : regular) {
                     const Drawing& d = library.drawings[i];
                     int x = 0, y = 0;
-                    if (!packer.insert(d.width + kGap, d.height + kGap, x, y)) return std::optional<RectPacker>{};
+                    if (!packer.insert(d.width + kGap, d.height + kGap, x, y))
+                        return std::optional<RectPacker>{};
                     where.emplace_back(x, y);
                 }
                 return std::optional<RectPacker>{std::move(packer)};

@@ -10,12 +10,12 @@ namespace artc {
 
 // A rectangle packer (maximal free rectangles, best short side fit).
 class RectPacker {
-public:
+  public:
     RectPacker(int width, int height);
     // Finds a place for a w x h rectangle; false when none is left.
     bool insert(int w, int h, int& x, int& y);
 
-private:
+  private:
     struct R {
         int x, y, w, h;
     };

@@ -23,7 +23,8 @@ std::string displayName(const fs::path& file, const std::string& root) {
     std::error_code ec;
     const fs::path base = root.empty() ? fs::current_path(ec) : fs::path(root);
     fs::path rel = fs::relative(file, base, ec);
-    if (ec || rel.empty() || rel.begin()->string() == "..") return fs::absolute(file, ec).generic_string();
+    if (ec || rel.empty() || rel.begin()->string() == "..")
+        return fs::absolute(file, ec).generic_string();
     return rel.generic_string();
 }
 
@@ -47,7 +48,8 @@ void readAssets(const CompileOptions& o, Library& lib, Diagnostics& diags, bool 
             }
             const fs::path src = fs::path(o.assetsPath).parent_path() / v.get<std::string>();
             if (!fs::exists(src)) {
-                diags.error({shown, name, ""}, "sound file " + src.generic_string() + " does not exist");
+                diags.error({shown, name, ""},
+                            "sound file " + src.generic_string() + " does not exist");
                 continue;
             }
             const std::string rel = "sounds/" + src.filename().string();
@@ -67,7 +69,8 @@ void readAssets(const CompileOptions& o, Library& lib, Diagnostics& diags, bool 
 void readSources(const std::vector<std::string>& files, const std::string& displayRoot,
                  Library& library, Diagnostics& diags) {
     std::vector<SourceFile> sources;
-    for (const auto& f : files) sources.push_back({f, displayName(f, displayRoot)});
+    for (const auto& f : files)
+        sources.push_back({f, displayName(f, displayRoot)});
     SvgReader reader(library, diags);
     reader.load(sources);
     reader.build();
@@ -85,7 +88,8 @@ bool compileArt(const CompileOptions& o, Diagnostics& diags, Library* keep) {
         return false;
     }
     for (const auto& e : fs::recursive_directory_iterator(o.artDir))
-        if (e.is_regular_file() && e.path().extension() == ".svg") files.push_back(e.path().string());
+        if (e.is_regular_file() && e.path().extension() == ".svg")
+            files.push_back(e.path().string());
     std::sort(files.begin(), files.end());
 
     Library lib;
@@ -96,7 +100,8 @@ bool compileArt(const CompileOptions& o, Diagnostics& diags, Library* keep) {
         checkRequirements(lib, o.requiredPath, displayName(o.requiredPath, o.displayRoot), diags);
     if (diags.hasErrors()) return false;
 
-    const int jobs = o.jobs > 0 ? o.jobs : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    const int jobs =
+        o.jobs > 0 ? o.jobs : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     measureDrawings(lib, diags, jobs);
     if (diags.hasErrors()) return false;
     std::vector<Page> pages = packAtlases(lib, o.pageSide);

@@ -15,9 +15,9 @@ struct CompileOptions {
     std::string assetsPath;    // other assets (sounds); empty: none
     std::string displayRoot;   // messages name files relative to it; empty: the working folder
     std::vector<int> scales{1, 2};
-    int pageSide = 1024;       // largest atlas page side at 1x
-    int jobs = 0;              // 0: one per core, at most 8
-    bool checkOnly = false;    // validate, write nothing
+    int pageSide = 1024;     // largest atlas page side at 1x
+    int jobs = 0;            // 0: one per core, at most 8
+    bool checkOnly = false;  // validate, write nothing
 };
 
 // Reads, validates, rasterises and writes the compiled library. Returns false (and leaves no

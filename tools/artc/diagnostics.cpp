@@ -30,7 +30,8 @@ bool Diagnostics::contains(const std::string& fragment) const {
 }
 
 void Diagnostics::print(std::ostream& out) const {
-    for (const auto& d : items_) out << d.text() << '\n';
+    for (const auto& d : items_)
+        out << d.text() << '\n';
 }
 
 }  // namespace artc

@@ -28,7 +28,7 @@ struct Diagnostic {
 
 // Collects what the compiler finds. Errors stop the build; warnings are printed and let it go on.
 class Diagnostics {
-public:
+  public:
     void error(Where where, std::string message);
     void warning(Where where, std::string message);
 
@@ -39,7 +39,7 @@ public:
     bool contains(const std::string& fragment) const;
     void print(std::ostream& out) const;
 
-private:
+  private:
     std::vector<Diagnostic> items_;
     std::size_t errors_ = 0;
 };

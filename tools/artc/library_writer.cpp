@@ -40,7 +40,9 @@ bool writePages(const Library& library, const std::vector<Page>& pages, const Ou
                     std::string error;
                     if (!renderDrawing(d, cr, scale, d.px * scale, d.py * scale, &error)) {
                         std::lock_guard lock(diagMutex);
-                        diags.error({d.file, d.symbol, d.frame > 0 ? Where::frameText(d.frame) : ""}, error);
+                        diags.error(
+                            {d.file, d.symbol, d.frame > 0 ? Where::frameText(d.frame) : ""},
+                            error);
                         ok = false;
                     }
                 }
@@ -57,27 +59,34 @@ bool writePages(const Library& library, const std::vector<Page>& pages, const Ou
         }
     };
     std::vector<std::thread> threads;
-    for (int t = 1; t < jobs; ++t) threads.emplace_back(work);
+    for (int t = 1; t < jobs; ++t)
+        threads.emplace_back(work);
     work();
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     return ok;
 }
 
 namespace {
 
-Json matrixJson(const Affine& m) { return Json::array({m.a, m.b, m.c, m.d, m.e, m.f}); }
+Json matrixJson(const Affine& m) {
+    return Json::array({m.a, m.b, m.c, m.d, m.e, m.f});
+}
 
 Json actionJson(const Action& a) {
     Json j = {{"op", a.op}};
-    if (!a.label.empty()) j["label"] = a.label;
-    else if (a.frame > 0) j["frame"] = a.frame;
+    if (!a.label.empty())
+        j["label"] = a.label;
+    else if (a.frame > 0)
+        j["frame"] = a.frame;
     return j;
 }
 
 std::string hexColor(std::uint32_t rgb) {
     static const char* digits = "0123456789abcdef";
     std::string s = "#";
-    for (int shift = 20; shift >= 0; shift -= 4) s += digits[(rgb >> shift) & 15];
+    for (int shift = 20; shift >= 0; shift -= 4)
+        s += digits[(rgb >> shift) & 15];
     return s;
 }
 
@@ -85,8 +94,12 @@ Json objectJson(const Object& o) {
     Json j;
     j["id"] = o.id;
     switch (o.kind) {
-        case Object::Kind::Instance: j["symbol"] = o.symbol; break;
-        case Object::Kind::Drawing: j["drawing"] = o.drawing; break;
+        case Object::Kind::Instance:
+            j["symbol"] = o.symbol;
+            break;
+        case Object::Kind::Drawing:
+            j["drawing"] = o.drawing;
+            break;
         case Object::Kind::Text: {
             const TextSpec& t = o.text;
             Json tj = {{"text", t.text}, {"size", t.size}, {"color", hexColor(t.color)}};
@@ -132,7 +145,8 @@ std::string libraryJson(const Library& library, const std::vector<Page>& pages,
     Json jp = Json::array();
     for (std::size_t p = 0; p < pages.size(); ++p) {
         Json files;
-        for (int s : out.scales) files[std::to_string(s)] = out.pageFile(p, s);
+        for (int s : out.scales)
+            files[std::to_string(s)] = out.pageFile(p, s);
         jp.push_back({{"family", pages[p].family},
                       {"size", Json::array({pages[p].width, pages[p].height})},
                       {"files", files}});
@@ -152,7 +166,8 @@ std::string libraryJson(const Library& library, const std::vector<Page>& pages,
     root["drawings"] = jd;
 
     std::vector<const Symbol*> sorted;
-    for (const auto& s : library.symbols) sorted.push_back(&s);
+    for (const auto& s : library.symbols)
+        sorted.push_back(&s);
     std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->name < b->name; });
     Json js = Json::array();
     for (const Symbol* s : sorted) {
@@ -161,7 +176,8 @@ std::string libraryJson(const Library& library, const std::vector<Page>& pages,
         j["source"] = s->file;
         if (s->kind != SymbolKind::Clip) {
             j["kind"] = s->kind == SymbolKind::Image ? "image" : "graphic";
-            if (s->drawing >= 0 && !library.drawings[std::size_t(s->drawing)].empty) j["drawing"] = s->drawing;
+            if (s->drawing >= 0 && !library.drawings[std::size_t(s->drawing)].empty)
+                j["drawing"] = s->drawing;
             js.push_back(j);
             continue;
         }
@@ -184,14 +200,16 @@ std::string libraryJson(const Library& library, const std::vector<Page>& pages,
         j["layers"] = layers;
         if (!s->labels.empty()) {
             Json labels = Json::array();
-            for (const auto& [f, n] : s->labels) labels.push_back({{"frame", f}, {"name", n}});
+            for (const auto& [f, n] : s->labels)
+                labels.push_back({{"frame", f}, {"name", n}});
             j["labels"] = labels;
         }
         if (!s->actions.empty()) {
             Json acts = Json::array();
             for (const auto& [f, list] : s->actions) {
                 Json l = Json::array();
-                for (const auto& a : list) l.push_back(actionJson(a));
+                for (const auto& a : list)
+                    l.push_back(actionJson(a));
                 acts.push_back({{"frame", f}, {"do", l}});
             }
             j["actions"] = acts;
@@ -206,7 +224,8 @@ std::string libraryJson(const Library& library, const std::vector<Page>& pages,
     }
     root["symbols"] = js;
     Json sounds = Json::object();
-    for (const auto& [n, f] : library.sounds) sounds[n] = f;
+    for (const auto& [n, f] : library.sounds)
+        sounds[n] = f;
     root["sounds"] = sounds;
     return root.dump(1);
 }

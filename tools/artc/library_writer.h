@@ -10,8 +10,8 @@
 namespace artc {
 
 struct OutputLayout {
-    std::string dir;             // the output folder
-    std::vector<int> scales;     // atlas scales, e.g. {1, 2}
+    std::string dir;                                          // the output folder
+    std::vector<int> scales;                                  // atlas scales, e.g. {1, 2}
     std::string pageFile(std::size_t page, int scale) const;  // relative to dir
 };
 

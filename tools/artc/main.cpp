@@ -36,13 +36,20 @@ int main(int argc, char** argv) {
             continue;
         }
         if (!(v = value())) return usage();
-        if (a == "--art") o.artDir = v;
-        else if (a == "--out") o.outDir = v;
-        else if (a == "--required") o.requiredPath = v;
-        else if (a == "--assets") o.assetsPath = v;
-        else if (a == "--display-root") o.displayRoot = v;
-        else if (a == "--page") o.pageSide = std::atoi(v);
-        else if (a == "--jobs") o.jobs = std::atoi(v);
+        if (a == "--art")
+            o.artDir = v;
+        else if (a == "--out")
+            o.outDir = v;
+        else if (a == "--required")
+            o.requiredPath = v;
+        else if (a == "--assets")
+            o.assetsPath = v;
+        else if (a == "--display-root")
+            o.displayRoot = v;
+        else if (a == "--page")
+            o.pageSide = std::atoi(v);
+        else if (a == "--jobs")
+            o.jobs = std::atoi(v);
         else if (a == "--scales") {
             o.scales.clear();
             for (const auto& s : artc::split(v, ','))
@@ -57,7 +64,8 @@ int main(int argc, char** argv) {
     const bool ok = artc::compileArt(o, diags);
     diags.print(std::cerr);
     if (!ok) {
-        std::cerr << "artc: " << diags.errorCount() << " error(s); the art library was not written\n";
+        std::cerr << "artc: " << diags.errorCount()
+                  << " error(s); the art library was not written\n";
         return 1;
     }
     return 0;

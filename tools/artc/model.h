@@ -13,13 +13,13 @@ namespace artc {
 // A picture to rasterise: a small standalone SVG document holding one run of drawing elements,
 // and, once measured and packed, where it lies on which atlas page.
 struct Drawing {
-    std::string svg;          // the standalone document, its root without size or view box
-    std::string baseFile;     // for relative references (embedded images)
-    std::uint64_t hash = 0;   // of svg and baseFile; equal drawings are kept once
-    bool image = false;       // a whole picture meant as a bitmap: no margin
-    std::string family;       // atlas pages are shared only within a family (the source file)
-    std::string group;        // drawings of one group are packed together (the owning symbol)
-    std::string file, symbol; // for messages
+    std::string svg;           // the standalone document, its root without size or view box
+    std::string baseFile;      // for relative references (embedded images)
+    std::uint64_t hash = 0;    // of svg and baseFile; equal drawings are kept once
+    bool image = false;        // a whole picture meant as a bitmap: no margin
+    std::string family;        // atlas pages are shared only within a family (the source file)
+    std::string group;         // drawings of one group are packed together (the owning symbol)
+    std::string file, symbol;  // for messages
     int frame = 0;
 
     // Measured: the box in design units (1x pixels) that holds the picture; empty when nothing
@@ -38,8 +38,8 @@ struct TextSpec {
     std::uint32_t color = 0x000000;
     double alpha = 1;
     bool bold = false;
-    std::string align = "left";       // left, center, right
-    std::string autosize = "none";    // none, left, center, right
+    std::string align = "left";     // left, center, right
+    std::string autosize = "none";  // none, left, center, right
     bool embedded = true;
     bool wrap = false;
     bool multiline = false;
@@ -75,8 +75,8 @@ struct Action {
 };
 
 struct Keyframe {
-    int frame = 1;      // absolute first frame
-    int duration = 0;   // 0 until resolved when not given
+    int frame = 1;     // absolute first frame
+    int duration = 0;  // 0 until resolved when not given
     bool explicitDuration = false;
     std::string label;
     std::string actionsText;
@@ -114,7 +114,7 @@ struct Symbol {
     std::vector<std::pair<int, std::string>> labels;  // absolute frame, name; by frame
     std::map<int, std::vector<Action>> actions;       // absolute frame
     int frames = 1;
-    int framesAttr = 0;  // zv:frames when given
+    int framesAttr = 0;   // zv:frames when given
     std::string placeIn;  // zv:place-in: placed as a child of that clip, named after itself
     int placeOrder = 0;
 

@@ -25,7 +25,8 @@ constexpr double kHalf = 4096;
 std::string withViewBox(const std::string& svg, double x, double y, double w, double h) {
     const std::string root = "<svg width=\"" + formatNumber(w) + "\" height=\"" + formatNumber(h) +
                              "\" viewBox=\"" + formatNumber(x) + " " + formatNumber(y) + " " +
-                             formatNumber(w) + " " + formatNumber(h) + "\" preserveAspectRatio=\"none\"";
+                             formatNumber(w) + " " + formatNumber(h) +
+                             "\" preserveAspectRatio=\"none\"";
     return root + svg.substr(4);
 }
 
@@ -37,14 +38,17 @@ struct Handle {
 };
 
 bool openHandle(const Drawing& d, const std::string& svg, Handle& out, std::string* error) {
-    GInputStream* stream = g_memory_input_stream_new_from_data(svg.data(), gssize(svg.size()), nullptr);
+    GInputStream* stream =
+        g_memory_input_stream_new_from_data(svg.data(), gssize(svg.size()), nullptr);
     GFile* base = g_file_new_for_path(d.baseFile.c_str());
     GError* err = nullptr;
     out.h = rsvg_handle_new_from_stream_sync(stream, base, RSVG_HANDLE_FLAGS_NONE, nullptr, &err);
     g_object_unref(base);
     g_object_unref(stream);
     if (!out.h) {
-        if (error) *error = std::string("librsvg cannot read the drawing: ") + (err ? err->message : "unknown error");
+        if (error)
+            *error = std::string("librsvg cannot read the drawing: ") +
+                     (err ? err->message : "unknown error");
         if (err) g_error_free(err);
         return false;
     }
@@ -62,7 +66,8 @@ bool measure(const Drawing& d, double x, double y, double side, double scale, Rs
     GError* err = nullptr;
     if (!rsvg_handle_get_geometry_for_layer(h.h, nullptr, &viewport, &ink, &logical, &err)) {
         if (error)
-            *error = std::string("librsvg cannot measure the drawing: ") + (err ? err->message : "unknown error");
+            *error = std::string("librsvg cannot measure the drawing: ") +
+                     (err ? err->message : "unknown error");
         if (err) g_error_free(err);
         return false;
     }
@@ -88,8 +93,9 @@ void measureDrawings(Library& library, Diagnostics& diags, int jobs) {
             bool ok = measure(d, -kHalf, -kHalf, 2 * kHalf, 1.0 / 16, ink, &error);
             if (ok && ink.width > 0 && ink.height > 0) {
                 const double pad = 64;
-                ok = measure(d, std::floor(ink.x - pad), std::floor(ink.y - pad),
-                             std::ceil(std::max(ink.width, ink.height) + 2 * pad), 1.0, ink, &error);
+                ok =
+                    measure(d, std::floor(ink.x - pad), std::floor(ink.y - pad),
+                            std::ceil(std::max(ink.width, ink.height) + 2 * pad), 1.0, ink, &error);
             }
             if (!ok) {
                 std::lock_guard lock(diagMutex);
@@ -122,12 +128,15 @@ void measureDrawings(Library& library, Diagnostics& diags, int jobs) {
         }
     };
     std::vector<std::thread> threads;
-    for (int t = 1; t < jobs; ++t) threads.emplace_back(work);
+    for (int t = 1; t < jobs; ++t)
+        threads.emplace_back(work);
     work();
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
 }
 
-bool renderDrawing(const Drawing& d, cairo_t* cr, double scale, int ox, int oy, std::string* error) {
+bool renderDrawing(const Drawing& d, cairo_t* cr, double scale, int ox, int oy,
+                   std::string* error) {
     Handle h;
     if (!openHandle(d, withViewBox(d.svg, d.x, d.y, d.width, d.height), h, error)) return false;
     cairo_save(cr);
@@ -138,7 +147,9 @@ bool renderDrawing(const Drawing& d, cairo_t* cr, double scale, int ox, int oy, 
     const bool ok = rsvg_handle_render_document(h.h, cr, &viewport, &err);
     cairo_restore(cr);
     if (!ok) {
-        if (error) *error = std::string("librsvg cannot draw the drawing: ") + (err ? err->message : "unknown error");
+        if (error)
+            *error = std::string("librsvg cannot draw the drawing: ") +
+                     (err ? err->message : "unknown error");
         if (err) g_error_free(err);
     }
     return ok;

@@ -41,7 +41,7 @@ std::string kindText(const std::string& kind) {
 }
 
 class Checker {
-public:
+  public:
     Checker(const Library& lib, std::string reqFile, Diagnostics& d)
         : lib_(lib), reqFile_(std::move(reqFile)), diags_(d) {}
 
@@ -53,21 +53,25 @@ public:
             skipContaining_ = il.value("skipContaining", skipContaining_);
         }
         if (req.contains("symbols"))
-            for (const auto& [name, spec] : req["symbols"].items()) checkSymbol(name, spec);
+            for (const auto& [name, spec] : req["symbols"].items())
+                checkSymbol(name, spec);
         if (req.contains("series"))
-            for (const auto& s : req["series"]) checkSeries(s);
+            for (const auto& s : req["series"])
+                checkSeries(s);
         if (req.contains("dolls"))
-            for (const auto& [name, spec] : req["dolls"].items()) checkDoll(name, spec);
+            for (const auto& [name, spec] : req["dolls"].items())
+                checkDoll(name, spec);
         if (req.contains("sounds"))
             for (const auto& s : req["sounds"]) {
                 const std::string n = s.get<std::string>();
                 if (!lib_.sounds.count(n))
-                    diags_.error({reqFile_, n, ""}, "required sound \"" + n +
-                                                        "\" is not named in assets/art/assets.json");
+                    diags_.error(
+                        {reqFile_, n, ""},
+                        "required sound \"" + n + "\" is not named in assets/art/assets.json");
             }
     }
 
-private:
+  private:
     const Library& lib_;
     std::string reqFile_;
     Diagnostics& diags_;
@@ -95,7 +99,8 @@ private:
             text = text.substr(0, colon);
         }
         e.text = text;
-        for (const auto& seg : split(text, '/')) e.path.push_back(split(seg, '|'));
+        for (const auto& seg : split(text, '/'))
+            e.path.push_back(split(seg, '|'));
         return e;
     }
 
@@ -120,7 +125,8 @@ private:
         return sc ? sc->first : 1;
     }
 
-    static const Object* findNamed(const Symbol& s, int frame, const std::vector<std::string>& names) {
+    static const Object* findNamed(const Symbol& s, int frame,
+                                   const std::vector<std::string>& names) {
         for (const Object* o : objectsAt(s, frame))
             for (const auto& n : names)
                 if (o->name == n) return o;
@@ -129,7 +135,8 @@ private:
 
     static std::string alternatives(const std::vector<std::string>& names) {
         std::string out;
-        for (const auto& n : names) out += (out.empty() ? "\"" : " or \"") + n + "\"";
+        for (const auto& n : names)
+            out += (out.empty() ? "\"" : " or \"") + n + "\"";
         return out;
     }
 
@@ -150,7 +157,9 @@ private:
         if (o.kind == Object::Kind::Drawing) return "a drawing";
         const Symbol* s = lib_.find(o.symbol);
         if (!s) return "an instance of an unknown symbol";
-        const char* k = s->kind == SymbolKind::Clip ? "clip" : s->kind == SymbolKind::Image ? "image" : "graphic";
+        const char* k = s->kind == SymbolKind::Clip    ? "clip"
+                        : s->kind == SymbolKind::Image ? "image"
+                                                       : "graphic";
         return std::string("an instance of ") + k + " symbol \"" + o.symbol + "\"";
     }
 
@@ -168,11 +177,13 @@ private:
             if (!o) {
                 if (optional && i == 0) return;
                 // One line per missing object, however many entries look inside it.
-                const std::string key = where.file + where.symbol + where.frame + "|" + std::to_string(f) +
-                                        s->name + "|" + walked + "/" + e.path[i].front();
+                const std::string key = where.file + where.symbol + where.frame + "|" +
+                                        std::to_string(f) + s->name + "|" + walked + "/" +
+                                        e.path[i].front();
                 if (!reportedMissing_.insert(key).second) return;
                 std::string msg = "missing " + alternatives(e.path[i]);
-                msg += (i + 1 == e.path.size()) ? kindText(e.kind) : " (an instance of a clip symbol)";
+                msg +=
+                    (i + 1 == e.path.size()) ? kindText(e.kind) : " (an instance of a clip symbol)";
                 if (!walked.empty()) msg += " inside " + walked;
                 if (!walked.empty()) msg += " (symbol \"" + s->name + "\", frame 1)";
                 if (!why.empty()) msg += "; needed for " + why;
@@ -183,7 +194,8 @@ private:
             if (i + 1 < e.path.size()) {
                 if (o->kind != Object::Kind::Instance || !lib_.find(o->symbol) ||
                     lib_.find(o->symbol)->kind != SymbolKind::Clip) {
-                    diags_.error(where, "\"" + walked + "\" must be an instance of a clip symbol to hold " +
+                    diags_.error(where, "\"" + walked +
+                                            "\" must be an instance of a clip symbol to hold " +
                                             alternatives(e.path[i + 1]) + ", but is " + kindOf(*o));
                     return;
                 }
@@ -193,7 +205,8 @@ private:
         }
         if (o->kind == Object::Kind::Instance && !lib_.find(o->symbol)) return;  // reported already
         if (!kindMatches(*o, e.kind)) {
-            diags_.error(where, "\"" + walked + "\" must be " + kindPhrase(e.kind) + ", but is " + kindOf(*o));
+            diags_.error(where, "\"" + walked + "\" must be " + kindPhrase(e.kind) + ", but is " +
+                                    kindOf(*o));
             return;
         }
         if (!e.symbol.empty() && (o->kind != Object::Kind::Instance || o->symbol != e.symbol)) {
@@ -208,14 +221,17 @@ private:
         for (const auto& label : e.labels) {
             bool found = false;
             if (target)
-                for (const auto& [lf, ln] : target->labels) found = found || ln == label;
+                for (const auto& [lf, ln] : target->labels)
+                    found = found || ln == label;
             if (!found)
-                diags_.error(where, "\"" + walked + "\" (symbol \"" + (target ? target->name : "?") +
+                diags_.error(where, "\"" + walked + "\" (symbol \"" +
+                                        (target ? target->name : "?") +
                                         "\") needs a frame labelled \"" + label + "\"");
         }
         if (target) {
             const Where inner{target->file, target->name, "frame 1"};
-            for (const auto& c : e.children) checkEntry(*target, 1, where, c, false, "", walked);
+            for (const auto& c : e.children)
+                checkEntry(*target, 1, where, c, false, "", walked);
             (void)inner;
         }
     }
@@ -231,15 +247,19 @@ private:
         }
         const Where at{s->file, s->name, "frame 1"};
         const std::string kind = spec.value("kind", std::string("any"));
-        const char* actual = s->kind == SymbolKind::Clip ? "clip" : s->kind == SymbolKind::Image ? "image" : "graphic";
+        const char* actual = s->kind == SymbolKind::Clip    ? "clip"
+                             : s->kind == SymbolKind::Image ? "image"
+                                                            : "graphic";
         if (kind != "any" && kind != actual) {
-            diags_.error({s->file, s->name, ""}, "must be a" + std::string(kind == "image" ? "n " : " ") + kind +
-                                                     " symbol, but is a" + (std::string(actual) == "image" ? "n " : " ") +
-                                                     actual + (kind == "clip" ? " (give it zv:kind=\"clip\")" : ""));
+            diags_.error({s->file, s->name, ""},
+                         "must be a" + std::string(kind == "image" ? "n " : " ") + kind +
+                             " symbol, but is a" + (std::string(actual) == "image" ? "n " : " ") +
+                             actual + (kind == "clip" ? " (give it zv:kind=\"clip\")" : ""));
             return;
         }
         if (spec.contains("minFrames") && s->frames < spec["minFrames"].get<int>())
-            diags_.error({s->file, s->name, ""}, "has " + std::to_string(s->frames) + " frames; needs at least " +
+            diags_.error({s->file, s->name, ""}, "has " + std::to_string(s->frames) +
+                                                     " frames; needs at least " +
                                                      std::to_string(spec["minFrames"].get<int>()) +
                                                      (why.empty() ? "" : " (" + why + ")"));
         if (spec.contains("actions")) {
@@ -247,39 +267,46 @@ private:
                 const int frame = std::stoi(frameText);
                 std::set<std::string> have;
                 if (auto it = s->actions.find(frame); it != s->actions.end())
-                    for (const auto& a : it->second) have.insert(a.op);
+                    for (const auto& a : it->second)
+                        have.insert(a.op);
                 for (const auto& op : ops) {
                     if (!have.count(op.get<std::string>()))
                         diags_.error({s->file, s->name, Where::frameText(frame)},
-                                     "needs the frame action \"" + op.get<std::string>() + "\" here (zv:actions)" +
-                                         (why.empty() ? "" : "; " + why));
+                                     "needs the frame action \"" + op.get<std::string>() +
+                                         "\" here (zv:actions)" + (why.empty() ? "" : "; " + why));
                 }
             }
         }
         if (spec.contains("childClips")) {
             int n = 0;
-            for (const Object* o : objectsAt(*s, 1)) n += kindMatches(*o, "clip") ? 1 : 0;
+            for (const Object* o : objectsAt(*s, 1))
+                n += kindMatches(*o, "clip") ? 1 : 0;
             if (n < spec["childClips"].get<int>())
                 diags_.error(at, "needs at least " + std::to_string(spec["childClips"].get<int>()) +
                                      " child clip(s) on frame 1 (instances of clip symbols); has " +
                                      std::to_string(n) + (why.empty() ? "" : " (" + why + ")"));
         }
         if (spec.contains("children"))
-            for (const auto& e : parseEntries(spec["children"])) checkEntry(*s, 1, at, e, false, why);
+            for (const auto& e : parseEntries(spec["children"]))
+                checkEntry(*s, 1, at, e, false, why);
         if (spec.contains("optionalChildren"))
-            for (const auto& e : parseEntries(spec["optionalChildren"])) checkEntry(*s, 1, at, e, true, why);
+            for (const auto& e : parseEntries(spec["optionalChildren"]))
+                checkEntry(*s, 1, at, e, true, why);
         if (spec.contains("scenes")) {
             for (const auto& [scene, sspec] : spec["scenes"].items()) {
                 const Scene* sc = s->scene(scene);
                 if (!sc) {
-                    diags_.error({s->file, s->name, ""}, "timeline scene \"" + scene + "\" is missing (zv:scene)");
+                    diags_.error({s->file, s->name, ""},
+                                 "timeline scene \"" + scene + "\" is missing (zv:scene)");
                     continue;
                 }
                 const Where w{s->file, s->name, "scene " + scene + ", frame 1"};
                 if (sspec.contains("required"))
-                    for (const auto& e : parseEntries(sspec["required"])) checkEntry(*s, sc->first, w, e, false, "");
+                    for (const auto& e : parseEntries(sspec["required"]))
+                        checkEntry(*s, sc->first, w, e, false, "");
                 if (sspec.contains("optional"))
-                    for (const auto& e : parseEntries(sspec["optional"])) checkEntry(*s, sc->first, w, e, true, "");
+                    for (const auto& e : parseEntries(sspec["optional"]))
+                        checkEntry(*s, sc->first, w, e, true, "");
             }
         }
     }
@@ -292,28 +319,33 @@ private:
         for (const auto& s : lib_.symbols) {
             if (!s.name.starts_with(prefix) || s.name.size() == prefix.size()) continue;
             const std::string rest = s.name.substr(prefix.size());
-            if (!std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+            if (!std::all_of(rest.begin(), rest.end(), [](char c) { return c >= '0' && c <= '9'; }))
+                continue;
             if (rest.size() > 1 && rest[0] == '0') continue;
             numbers.insert(std::stoi(rest));
-            const char* actual = s.kind == SymbolKind::Clip ? "clip" : s.kind == SymbolKind::Image ? "image" : "graphic";
+            const char* actual = s.kind == SymbolKind::Clip    ? "clip"
+                                 : s.kind == SymbolKind::Image ? "image"
+                                                               : "graphic";
             if (kind != "any" && kind != actual)
-                diags_.error({s.file, s.name, ""}, "must be a" + std::string(kind == "image" ? "n " : " ") + kind +
-                                                       " symbol (zv:kind=\"" + kind + "\")");
+                diags_.error({s.file, s.name, ""}, "must be a" +
+                                                       std::string(kind == "image" ? "n " : " ") +
+                                                       kind + " symbol (zv:kind=\"" + kind + "\")");
         }
         int expect = 0;
         for (int n : numbers) {
             if (n != expect) {
                 diags_.error({reqFile_, prefix + std::to_string(expect), ""},
                              prefix + std::to_string(expect) + " is missing: the " + prefix +
-                                 " series is numbered from 0 without gaps, and " + prefix + std::to_string(n) + " exists");
+                                 " series is numbered from 0 without gaps, and " + prefix +
+                                 std::to_string(n) + " exists");
                 break;
             }
             ++expect;
         }
         if (int(numbers.size()) < min)
             diags_.error({reqFile_, prefix + std::to_string(numbers.size()), ""},
-                         "needs at least " + std::to_string(min) + " symbol(s) " + prefix + "0, " + prefix + "1, ... (" +
-                             spec.value("why", std::string()) + ")");
+                         "needs at least " + std::to_string(min) + " symbol(s) " + prefix + "0, " +
+                             prefix + "1, ... (" + spec.value("why", std::string()) + ")");
     }
 
     // ---------------------------------------------------------------- dolls
@@ -328,7 +360,8 @@ private:
             if (o->kind != Object::Kind::Instance) continue;
             const Symbol* child = lib_.find(o->symbol);
             if (!child || child->kind != SymbolKind::Clip) continue;
-            if (!skipContaining_.empty() && o->name.find(skipContaining_) != std::string::npos) continue;
+            if (!skipContaining_.empty() && o->name.find(skipContaining_) != std::string::npos)
+                continue;
             groups[o->name].push_back({o, &s});
             walkTree(*child, groups, depth + 1);
         }
@@ -353,37 +386,52 @@ private:
             for (const auto& c : spec["directChildren"]) {
                 const std::string n = c.get<std::string>();
                 const Object* o = findNamed(*doll, 1, {n});
-                if (!o) diags_.error(at, "missing \"" + n + "\" (an instance of a clip symbol) directly in the doll");
-                else if (!kindMatches(*o, "clip")) diags_.error(at, "\"" + n + "\" must be an instance of a clip symbol, but is " + kindOf(*o));
+                if (!o)
+                    diags_.error(at, "missing \"" + n +
+                                         "\" (an instance of a clip symbol) directly in the doll");
+                else if (!kindMatches(*o, "clip"))
+                    diags_.error(at, "\"" + n + "\" must be an instance of a clip symbol, but is " +
+                                         kindOf(*o));
             }
         }
-        const std::string how = tree ? "at any depth of the doll, inside clips whose names do not contain \"" + skipContaining_ + "\""
-                                     : "directly in the doll";
+        const std::string how =
+            tree ? "at any depth of the doll, inside clips whose names do not contain \"" +
+                       skipContaining_ + "\""
+                 : "directly in the doll";
         if (spec.contains("categories")) {
             for (const auto& [cat, cspec] : spec["categories"].items()) {
                 auto it = groups.find(cat);
                 if (it == groups.end()) {
-                    diags_.error(at, "category \"" + cat + "\" has no part clip: an instance of a clip symbol named \"" +
-                                         cat + "\", " + how);
+                    diags_.error(
+                        at, "category \"" + cat +
+                                "\" has no part clip: an instance of a clip symbol named \"" + cat +
+                                "\", " + how);
                     continue;
                 }
                 const auto& parts = it->second;
                 const int instances = cspec.value("instances", 1);
                 if (int(parts.size()) < instances)
                     diags_.error(at, "category \"" + cat + "\" needs " + std::to_string(instances) +
-                                         " part clips named \"" + cat + "\"; found " + std::to_string(parts.size()));
+                                         " part clips named \"" + cat + "\"; found " +
+                                         std::to_string(parts.size()));
                 std::set<const Symbol*> symbols;
                 for (const auto& p : parts) {
                     if (!kindMatches(*p.object, "clip")) {
                         diags_.error({p.parent->file, p.parent->name, "frame 1"},
-                                     "part \"" + cat + "\" must be an instance of a clip symbol, but is " + kindOf(*p.object));
+                                     "part \"" + cat +
+                                         "\" must be an instance of a clip symbol, but is " +
+                                         kindOf(*p.object));
                         continue;
                     }
                     symbols.insert(lib_.find(p.object->symbol));
                     if (cspec.value("extraOut", false) && p.parent == doll)
                         diags_.error({p.parent->file, p.parent->name, "frame 1"},
-                                     "part \"" + cat + "\" shows its thumbnails from its parent clip, so it must sit in a clip of "
-                                     "its own (with " + cat + "_thumb_base and " + cat + "_thumb_mask), not directly in the doll");
+                                     "part \"" + cat +
+                                         "\" shows its thumbnails from its parent clip, so it must "
+                                         "sit in a clip of "
+                                         "its own (with " +
+                                         cat + "_thumb_base and " + cat +
+                                         "_thumb_mask), not directly in the doll");
                 }
                 for (const Symbol* ps : symbols) {
                     checkItemLabels(*ps, cat, diags_);
@@ -391,20 +439,26 @@ private:
                         const int def = cspec["def"].get<int>();
                         if (def > ps->frames)
                             diags_.error({ps->file, ps->name, Where::frameText(def)},
-                                         "the default frame " + std::to_string(def) + " of category \"" + cat +
-                                             "\" does not exist: the clip has " + std::to_string(ps->frames) + " frames");
+                                         "the default frame " + std::to_string(def) +
+                                             " of category \"" + cat +
+                                             "\" does not exist: the clip has " +
+                                             std::to_string(ps->frames) + " frames");
                     }
                     if (!hasItems(*ps))
-                        diags_.warning({ps->file, ps->name, ""}, "category \"" + cat + "\" offers no item (no item label)");
+                        diags_.warning({ps->file, ps->name, ""},
+                                       "category \"" + cat + "\" offers no item (no item label)");
                 }
-                if (auto back = groups.find(cat + backSuffix_); back != groups.end() && !symbols.empty()) {
+                if (auto back = groups.find(cat + backSuffix_);
+                    back != groups.end() && !symbols.empty()) {
                     const int need = (*symbols.begin())->frames;
                     for (const auto& p : back->second) {
                         const Symbol* bs = lib_.find(p.object->symbol);
                         if (bs && bs->kind == SymbolKind::Clip && bs->frames < need)
-                            diags_.error({bs->file, bs->name, ""}, "back part \"" + cat + backSuffix_ + "\" has " +
-                                                                      std::to_string(bs->frames) + " frames; its part \"" + cat +
-                                                                      "\" has " + std::to_string(need) + " and the back follows it frame by frame");
+                            diags_.error({bs->file, bs->name, ""},
+                                         "back part \"" + cat + backSuffix_ + "\" has " +
+                                             std::to_string(bs->frames) + " frames; its part \"" +
+                                             cat + "\" has " + std::to_string(need) +
+                                             " and the back follows it frame by frame");
                     }
                 }
             }
@@ -414,8 +468,8 @@ private:
                 auto it = groups.find(part);
                 const std::string why = pspec.value("why", std::string());
                 if (it == groups.end()) {
-                    diags_.error(at, "missing \"" + part + "\" (an instance of a clip symbol) " + how +
-                                         (why.empty() ? "" : "; " + why));
+                    diags_.error(at, "missing \"" + part + "\" (an instance of a clip symbol) " +
+                                         how + (why.empty() ? "" : "; " + why));
                     continue;
                 }
                 if (!pspec.contains("minFrames")) continue;
@@ -424,8 +478,10 @@ private:
                     const Symbol* ps = lib_.find(p.object->symbol);
                     if (ps && ps->frames < need)
                         diags_.error({ps->file, ps->name, Where::frameText(need)},
-                                     "frame " + std::to_string(need) + " of \"" + part + "\" does not exist: the clip has " +
-                                         std::to_string(ps->frames) + " frames" + (why.empty() ? "" : " (" + why + ")"));
+                                     "frame " + std::to_string(need) + " of \"" + part +
+                                         "\" does not exist: the clip has " +
+                                         std::to_string(ps->frames) + " frames" +
+                                         (why.empty() ? "" : " (" + why + ")"));
                 }
             }
         }
@@ -449,20 +505,23 @@ void checkItemLabels(const Symbol& part, const std::string& category, Diagnostic
         if (label.starts_with("#")) {
             if (!item) {
                 diags.error(at, "label \"" + label + "\" of category \"" + category +
-                                    "\" comes before any item: a \"#\" label is a further colour of the item before it");
+                                    "\" comes before any item: a \"#\" label is a further colour "
+                                    "of the item before it");
             } else if (item->find('#') == std::string::npos) {
                 diags.error(at, "label \"" + label + "\" follows item \"" + *item +
-                                    "\", whose label has no colour; give that item a colour (\"" + *item +
-                                    "#rrggbb\") or make this label an item of its own");
+                                    "\", whose label has no colour; give that item a colour (\"" +
+                                    *item + "#rrggbb\") or make this label an item of its own");
             }
             if (!std::regex_match(label, colour))
-                diags.error(at, "colour label \"" + label + "\" must be \"#\" and six hexadecimal digits");
+                diags.error(
+                    at, "colour label \"" + label + "\" must be \"#\" and six hexadecimal digits");
             continue;
         }
         item = &label;
         if (const auto hash = label.find('#'); hash != std::string::npos) {
             if (hash == 0 || !std::regex_match(label.substr(hash), colour))
-                diags.error(at, "item label \"" + label + "\": the colour after \"#\" must be six hexadecimal digits");
+                diags.error(at, "item label \"" + label +
+                                    "\": the colour after \"#\" must be six hexadecimal digits");
         }
     }
 }
@@ -479,7 +538,8 @@ void checkRequirements(const Library& library, const std::string& requirementsPa
         req = Json::parse(in);
         Checker(library, display, diags).run(req);
     } catch (const std::exception& e) {
-        diags.error({display, "", ""}, std::string("the list of required names is damaged: ") + e.what());
+        diags.error({display, "", ""},
+                    std::string("the list of required names is damaged: ") + e.what());
     }
 }
 

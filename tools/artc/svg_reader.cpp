@@ -20,9 +20,9 @@ constexpr const char* kZvNamespace = "urn:zorvine:art";
 // document when it refers to them.
 bool isNonRendering(std::string_view name) {
     static const std::set<std::string_view> names = {
-        "defs",     "title",    "desc",   "metadata", "style",          "script",
-        "linearGradient", "radialGradient", "clipPath", "mask", "pattern", "filter",
-        "marker",   "symbol",   "font",   "font-face", "color-profile", "cursor"};
+        "defs",           "title",          "desc",     "metadata",  "style",         "script",
+        "linearGradient", "radialGradient", "clipPath", "mask",      "pattern",       "filter",
+        "marker",         "symbol",         "font",     "font-face", "color-profile", "cursor"};
     if (names.count(name)) return true;
     // Elements of other vocabularies (sodipodi:namedview, inkscape:...) carry editor state.
     return name.find(':') != std::string_view::npos && !name.starts_with("svg:");
@@ -103,8 +103,10 @@ struct SvgReader::Impl {
     Where where(const Context& c, pugi::xml_node n) const {
         std::string frame;
         if (!c.sceneName.empty()) frame = "scene " + c.sceneName + ", ";
-        if (c.frame > 0) frame += Where::frameText(c.frame);
-        else if (n) frame += "line " + std::to_string(c.file->lineOf(n));
+        if (c.frame > 0)
+            frame += Where::frameText(c.frame);
+        else if (n)
+            frame += "line " + std::to_string(c.file->lineOf(n));
         return {c.file->display, c.symbol ? c.symbol->name : "", frame};
     }
 
@@ -153,8 +155,9 @@ struct SvgReader::Impl {
             if (c.type() != pugi::node_element) continue;
             if (auto id = c.attribute("id")) {
                 if (!f.ids.emplace(id.value(), c).second)
-                    diags.warning({f.display, "", "line " + std::to_string(f.lineOf(c))},
-                                  "id \"" + std::string(id.value()) + "\" is used twice in the file");
+                    diags.warning(
+                        {f.display, "", "line " + std::to_string(f.lineOf(c))},
+                        "id \"" + std::string(id.value()) + "\" is used twice in the file");
             }
             if (localName(c.name()) == "style") f.styles.push_back(c);
             if (f.hasZv(c, "symbol")) {
@@ -166,7 +169,8 @@ struct SvgReader::Impl {
                 } else if (auto it = definitions.find(name); it != definitions.end()) {
                     diags.error({f.display, name, "line " + std::to_string(f.lineOf(c))},
                                 "symbol defined twice (first in " + it->second.file->display +
-                                    " line " + std::to_string(it->second.file->lineOf(it->second.node)) + ")");
+                                    " line " +
+                                    std::to_string(it->second.file->lineOf(it->second.node)) + ")");
                 } else {
                     definitions[name] = {&f, c};
                 }
@@ -213,12 +217,13 @@ struct SvgReader::Impl {
     // in which case it cannot be drawn as one picture.
     bool holdsObjects(File& f, pugi::xml_node n) {
         auto key = n.internal_object();
-        if (auto it = f.holdsObjectsMemo.find(key); it != f.holdsObjectsMemo.end()) return it->second;
+        if (auto it = f.holdsObjectsMemo.find(key); it != f.holdsObjectsMemo.end())
+            return it->second;
         bool result = false;
         // Timeline groups count too, so that one misplaced inside a plain group is found and
         // reported rather than drawn.
-        if (f.hasZv(n, "symbol") || isTextField(f, n) || f.hasZv(n, "frame") || f.hasZv(n, "layer") ||
-            f.hasZv(n, "scene")) {
+        if (f.hasZv(n, "symbol") || isTextField(f, n) || f.hasZv(n, "frame") ||
+            f.hasZv(n, "layer") || f.hasZv(n, "scene")) {
             result = true;
         } else if (isUse(n)) {
             std::string s;
@@ -262,7 +267,8 @@ struct SvgReader::Impl {
     // places it on the editing canvas).
     Affine chainMatrix(const Context& c, const std::vector<pugi::xml_node>& chain) {
         Affine m;
-        for (std::size_t i = 1; i < chain.size(); ++i) m = m * elementTransform(c, chain[i]);
+        for (std::size_t i = 1; i < chain.size(); ++i)
+            m = m * elementTransform(c, chain[i]);
         return m;
     }
     Affine elementTransform(const Context& c, pugi::xml_node n) {
@@ -289,8 +295,8 @@ struct SvgReader::Impl {
             std::string_view n = a.name();
             if (n == "id" || n.starts_with(f.zv + ":") || n.starts_with("xmlns")) continue;
             if (n.find(':') != std::string_view::npos && !n.starts_with("xml:")) continue;
-            if (symbolRoot && (n == "transform" || n == "opacity" || n == "display" ||
-                               n == "visibility"))
+            if (symbolRoot &&
+                (n == "transform" || n == "opacity" || n == "display" || n == "visibility"))
                 continue;
             if (symbolRoot && n == "style") {
                 auto decls = parseStyle(a.value());
@@ -360,7 +366,8 @@ struct SvgReader::Impl {
         svg.append_attribute("xmlns:xlink") = "http://www.w3.org/1999/xlink";
         // The rasteriser gives the document its size and view box: large to measure, tight to
         // draw.
-        for (auto st : f.styles) svg.append_copy(st);
+        for (auto st : f.styles)
+            svg.append_copy(st);
         pugi::xml_node defs = svg.append_child("defs");
 
         // Elements that share enclosing groups share their copies, so that a group's opacity or
@@ -453,8 +460,14 @@ struct SvgReader::Impl {
             diags.error(where(c, n), "instance " + describe(o) + " has both zv:tint and zv:color");
         if (!tint.empty()) {
             if (auto rgb = parseColor(tint)) {
-                o.color = {0, 0, 0, 1, double(*rgb >> 16 & 255), double(*rgb >> 8 & 255),
-                           double(*rgb & 255), 0};
+                o.color = {0,
+                           0,
+                           0,
+                           1,
+                           double(*rgb >> 16 & 255),
+                           double(*rgb >> 8 & 255),
+                           double(*rgb & 255),
+                           0};
             } else {
                 diags.error(where(c, n), "zv:tint \"" + tint + "\" is not a colour (#rrggbb)");
             }
@@ -472,8 +485,8 @@ struct SvgReader::Impl {
         if (f.hasZv(n, "blend")) {
             o.blend = f.zvValue(n, "blend");
             if (o.blend != "normal" && o.blend != "layer" && o.blend != "erase")
-                diags.error(where(c, n), "zv:blend \"" + o.blend +
-                                             "\" is not one of normal, layer, erase");
+                diags.error(where(c, n),
+                            "zv:blend \"" + o.blend + "\" is not one of normal, layer, erase");
         }
         o.mask = f.zvValue(n, "mask");
         o.cache = f.zvValue(n, "cache") == "true";
@@ -484,7 +497,8 @@ struct SvgReader::Impl {
         return "of " + o.symbol;
     }
 
-    Object readTextField(const Context& c, pugi::xml_node n, const std::vector<pugi::xml_node>& chain) {
+    Object readTextField(const Context& c, pugi::xml_node n,
+                         const std::vector<pugi::xml_node>& chain) {
         File& f = *c.file;
         Object o;
         o.kind = Object::Kind::Text;
@@ -506,11 +520,14 @@ struct SvgReader::Impl {
         if (auto size = parseNumber(property(n, chain, "font-size"))) t.size = *size;
         const std::string fill = property(n, chain, "fill");
         if (!fill.empty()) {
-            if (auto rgb = parseColor(fill)) t.color = *rgb;
-            else diags.warning(where(c, n), "text field \"" + o.name + "\": fill \"" + fill +
-                                                "\" is not a plain colour; black is used");
+            if (auto rgb = parseColor(fill))
+                t.color = *rgb;
+            else
+                diags.warning(where(c, n), "text field \"" + o.name + "\": fill \"" + fill +
+                                               "\" is not a plain colour; black is used");
         }
-        if (auto fo = parseNumber(property(n, chain, "fill-opacity"))) t.alpha = std::clamp(*fo, 0.0, 1.0);
+        if (auto fo = parseNumber(property(n, chain, "fill-opacity")))
+            t.alpha = std::clamp(*fo, 0.0, 1.0);
         const std::string weight = property(n, chain, "font-weight");
         t.bold = weight == "bold" || weight == "bolder" ||
                  (parseNumber(weight) && *parseNumber(weight) >= 600);
@@ -525,13 +542,17 @@ struct SvgReader::Impl {
         if (!align.empty()) {
             if (align != "left" && align != "center" && align != "right")
                 diags.error(where(c, n), "zv:align \"" + align + "\" is not left, center or right");
-            else t.align = align;
+            else
+                t.align = align;
         }
         const std::string autosize = f.zvValue(n, "autosize");
         if (!autosize.empty()) {
-            if (autosize != "left" && autosize != "center" && autosize != "right" && autosize != "none")
-                diags.error(where(c, n), "zv:autosize \"" + autosize + "\" is not left, center, right or none");
-            else t.autosize = autosize;
+            if (autosize != "left" && autosize != "center" && autosize != "right" &&
+                autosize != "none")
+                diags.error(where(c, n),
+                            "zv:autosize \"" + autosize + "\" is not left, center, right or none");
+            else
+                t.autosize = autosize;
         }
         const std::string font = f.zvValue(n, "font");
         if (!font.empty() && font != "embedded" && font != "device")
@@ -587,10 +608,12 @@ struct SvgReader::Impl {
         for (pugi::xml_node n : nodes) {
             if (isNonRendering(n.name())) continue;
             if (f.hasZv(n, "frame") || f.hasZv(n, "layer") || f.hasZv(n, "scene")) {
-                const char* what = f.hasZv(n, "frame") ? "keyframe (zv:frame)"
-                                   : f.hasZv(n, "layer") ? "layer (zv:layer)" : "scene (zv:scene)";
-                diags.error(where(c, n), std::string("a ") + what +
-                                             " group must be a direct child of its clip, scene or layer");
+                const char* what = f.hasZv(n, "frame")   ? "keyframe (zv:frame)"
+                                   : f.hasZv(n, "layer") ? "layer (zv:layer)"
+                                                         : "scene (zv:scene)";
+                diags.error(where(c, n),
+                            std::string("a ") + what +
+                                " group must be a direct child of its clip, scene or layer");
                 continue;
             }
             if (f.hasZv(n, "symbol")) {
@@ -655,9 +678,11 @@ struct SvgReader::Impl {
         }
         c.frame = k.frame;
         if (f.hasZv(g, "duration")) {
-            if (parsePositiveInt(f.zvValue(g, "duration"), k.duration)) k.explicitDuration = true;
-            else diags.error(where(c, g), "zv:duration \"" + f.zvValue(g, "duration") +
-                                              "\" is not a number of frames (1 or more)");
+            if (parsePositiveInt(f.zvValue(g, "duration"), k.duration))
+                k.explicitDuration = true;
+            else
+                diags.error(where(c, g), "zv:duration \"" + f.zvValue(g, "duration") +
+                                             "\" is not a number of frames (1 or more)");
         }
         k.label = f.zvValue(g, "label");
         k.actionsText = f.zvValue(g, "actions");
@@ -665,8 +690,8 @@ struct SvgReader::Impl {
         if (!k.motion.empty() && !isKnownEasing(k.motion))
             diags.error(where(c, g), "zv:motion \"" + k.motion + "\" is not a known easing");
         if (f.hasZv(g, "same-as") && !parsePositiveInt(f.zvValue(g, "same-as"), k.sameAs))
-            diags.error(where(c, g), "zv:same-as \"" + f.zvValue(g, "same-as") +
-                                         "\" is not a frame number");
+            diags.error(where(c, g),
+                        "zv:same-as \"" + f.zvValue(g, "same-as") + "\" is not a frame number");
         if (f.hasZv(g, "multiply")) {
             if (auto rgb = parseColor(f.zvValue(g, "multiply"))) {
                 k.hasMultiply = true;
@@ -683,24 +708,29 @@ struct SvgReader::Impl {
     }
 
     // One layer: its keyframe groups, and any content outside them as a keyframe at frame 1.
-    Layer readLayer(const Context& c, const std::string& name, const std::vector<pugi::xml_node>& nodes,
+    Layer readLayer(const Context& c, const std::string& name,
+                    const std::vector<pugi::xml_node>& nodes,
                     const std::vector<pugi::xml_node>& chain) {
         File& f = *c.file;
         Layer layer;
         layer.name = name;
         std::vector<pugi::xml_node> loose;
         for (auto n : nodes) {
-            if (f.hasZv(n, "frame")) layer.keyframes.push_back(readKeyframe(c, n, chain));
-            else if (isContent(n)) loose.push_back(n);
+            if (f.hasZv(n, "frame"))
+                layer.keyframes.push_back(readKeyframe(c, n, chain));
+            else if (isContent(n))
+                loose.push_back(n);
         }
         if (!loose.empty()) {
             for (const auto& k : layer.keyframes) {
                 if (k.frame == 1) {
                     Context cc = c;
                     cc.frame = 1;
-                    diags.error(where(cc, loose.front()),
-                                "layer \"" + name + "\" has content outside its keyframe groups "
-                                "and a keyframe at frame 1; put the content into that keyframe");
+                    diags.error(
+                        where(cc, loose.front()),
+                        "layer \"" + name +
+                            "\" has content outside its keyframe groups "
+                            "and a keyframe at frame 1; put the content into that keyframe");
                     return layer;
                 }
             }
@@ -790,7 +820,8 @@ struct SvgReader::Impl {
         if (kind == "image" || kind == "graphic" || (kind.empty() && !structured && !objects)) {
             sym.kind = kind == "image" ? SymbolKind::Image : SymbolKind::Graphic;
             if (structured || objects) {
-                diags.error(where(c, node), std::string("a") + (kind == "image" ? "n image" : " graphic") +
+                diags.error(where(c, node), std::string("a") +
+                                                (kind == "image" ? "n image" : " graphic") +
                                                 " holds only drawing: no layers, keyframes, "
                                                 "instances or text fields");
                 return;
@@ -799,7 +830,8 @@ struct SvgReader::Impl {
             std::vector<RunItem> run;
             for (auto k : children(node))
                 if (isContent(k)) run.push_back({k, {node}});
-            if (!run.empty()) lib.symbols[index].drawing = makeDrawing(c, run, sym.kind == SymbolKind::Image);
+            if (!run.empty())
+                lib.symbols[index].drawing = makeDrawing(c, run, sym.kind == SymbolKind::Image);
             return;
         }
 
@@ -814,7 +846,8 @@ struct SvgReader::Impl {
                     ParsedScene ps;
                     ps.name = f.zvValue(n, "scene");
                     ps.line = f.lineOf(n);
-                    if (f.hasZv(n, "frames") && !parsePositiveInt(f.zvValue(n, "frames"), ps.framesAttr))
+                    if (f.hasZv(n, "frames") &&
+                        !parsePositiveInt(f.zvValue(n, "frames"), ps.framesAttr))
                         diags.error(where(c, n), "zv:frames \"" + f.zvValue(n, "frames") +
                                                      "\" is not a number of frames");
                     Context sc = c;
@@ -846,9 +879,11 @@ struct SvgReader::Impl {
         for (const Symbol* s : placed) {
             auto it = parsed.find(s->placeIn);
             const Symbol* target = lib.find(s->placeIn);
-            if (!target || it == parsed.end() || it->second.size() != 1 || !it->second[0].name.empty()) {
-                diags.error({s->file, s->name, "line " + std::to_string(s->line)},
-                            "zv:place-in \"" + s->placeIn + "\" does not name a clip without scenes");
+            if (!target || it == parsed.end() || it->second.size() != 1 ||
+                !it->second[0].name.empty()) {
+                diags.error(
+                    {s->file, s->name, "line " + std::to_string(s->line)},
+                    "zv:place-in \"" + s->placeIn + "\" does not name a clip without scenes");
                 continue;
             }
             auto& layers = it->second[0].layers;
@@ -874,11 +909,13 @@ SvgReader::SvgReader(Library& library, Diagnostics& diags)
 SvgReader::~SvgReader() = default;
 
 void SvgReader::load(const std::vector<SourceFile>& files) {
-    for (const auto& f : files) impl_->loadFile(f);
+    for (const auto& f : files)
+        impl_->loadFile(f);
 }
 
 void SvgReader::build() {
-    for (const auto& [name, def] : impl_->definitions) impl_->buildSymbol(name, def);
+    for (const auto& [name, def] : impl_->definitions)
+        impl_->buildSymbol(name, def);
     impl_->placeSymbols();
     for (auto& [name, scenes] : impl_->parsed) {
         if (Symbol* s = impl_->lib.find(name)) resolveTimeline(*s, std::move(scenes), impl_->diags);

@@ -19,7 +19,7 @@ struct SourceFile {
 // of drawing elements. Two passes, because a symbol may be used before (or in another file than)
 // it is defined: load() notes every symbol, build() reads them.
 class SvgReader {
-public:
+  public:
     SvgReader(Library& library, Diagnostics& diags);
     ~SvgReader();
 
@@ -30,7 +30,7 @@ public:
     struct File;
     struct Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 

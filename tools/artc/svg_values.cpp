@@ -11,8 +11,10 @@
 namespace artc {
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -35,23 +37,27 @@ namespace {
 bool takeNumber(std::string_view& s, double& out) {
     std::size_t i = 0;
     auto skipSeparators = [&] {
-        while (i < s.size() && (std::isspace(static_cast<unsigned char>(s[i])) || s[i] == ',')) ++i;
+        while (i < s.size() && (std::isspace(static_cast<unsigned char>(s[i])) || s[i] == ','))
+            ++i;
     };
     skipSeparators();
     const std::size_t begin = i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     bool digits = false;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, digits = true;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+        ++i, digits = true;
     if (i < s.size() && s[i] == '.') {
         ++i;
-        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, digits = true;
+        while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])))
+            ++i, digits = true;
     }
     if (!digits) return false;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
         if (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) {
-            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+            while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j])))
+                ++j;
             i = j;
         }
     }
@@ -80,7 +86,8 @@ std::optional<std::vector<double>> parseNumberList(std::string_view text) {
     std::string_view s = text;
     for (;;) {
         s = trim(s);
-        while (!s.empty() && s.front() == ',') s = trim(s.substr(1));
+        while (!s.empty() && s.front() == ',')
+            s = trim(s.substr(1));
         if (s.empty()) break;
         double v = 0;
         if (!takeNumber(s, v) || !std::isfinite(v)) return std::nullopt;
@@ -97,7 +104,8 @@ std::optional<Affine> parseTransform(std::string_view text, std::string* error) 
         return std::nullopt;
     };
     while (!s.empty()) {
-        while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.front())) || s.front() == ','))
+        while (!s.empty() &&
+               (std::isspace(static_cast<unsigned char>(s.front())) || s.front() == ','))
             s.remove_prefix(1);
         if (s.empty()) break;
         const std::size_t open = s.find('(');
@@ -178,11 +186,11 @@ std::optional<std::uint32_t> parseColor(std::string_view text) {
         return v;
     }
     static const std::map<std::string, std::uint32_t, std::less<>> names = {
-        {"black", 0x000000}, {"white", 0xffffff},  {"red", 0xff0000},    {"lime", 0x00ff00},
-        {"green", 0x008000}, {"blue", 0x0000ff},   {"yellow", 0xffff00}, {"cyan", 0x00ffff},
+        {"black", 0x000000}, {"white", 0xffffff},   {"red", 0xff0000},     {"lime", 0x00ff00},
+        {"green", 0x008000}, {"blue", 0x0000ff},    {"yellow", 0xffff00},  {"cyan", 0x00ffff},
         {"aqua", 0x00ffff},  {"magenta", 0xff00ff}, {"fuchsia", 0xff00ff}, {"gray", 0x808080},
-        {"grey", 0x808080},  {"silver", 0xc0c0c0}, {"maroon", 0x800000}, {"olive", 0x808000},
-        {"navy", 0x000080},  {"purple", 0x800080}, {"teal", 0x008080},   {"orange", 0xffa500},
+        {"grey", 0x808080},  {"silver", 0xc0c0c0},  {"maroon", 0x800000},  {"olive", 0x808000},
+        {"navy", 0x000080},  {"purple", 0x800080},  {"teal", 0x008080},    {"orange", 0xffa500},
         {"pink", 0xffc0cb},  {"gold", 0xffd700},
     };
     if (auto it = names.find(s); it != names.end()) return it->second;

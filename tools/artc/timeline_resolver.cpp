@@ -9,8 +9,8 @@ namespace artc {
 
 bool isKnownEasing(const std::string& name) {
     static const std::set<std::string> names = {
-        "none",     "linear",    "regularIn", "regularOut",  "regularInOut", "strongIn",
-        "strongOut", "strongInOut", "backIn", "backOut", "backInOut", "elasticOut", "bounceOut"};
+        "none",        "linear", "regularIn", "regularOut", "regularInOut", "strongIn", "strongOut",
+        "strongInOut", "backIn", "backOut",   "backInOut",  "elasticOut",   "bounceOut"};
     return names.count(name) > 0;
 }
 
@@ -52,13 +52,15 @@ std::vector<Action> parseActions(const std::string& text, const SceneContext& sc
             continue;
         }
         std::string arg(trim(std::string_view(part).substr(open + 1, part.size() - open - 2)));
-        if (arg.size() >= 2 && (arg.front() == '"' || arg.front() == '\'') && arg.back() == arg.front())
+        if (arg.size() >= 2 && (arg.front() == '"' || arg.front() == '\'') &&
+            arg.back() == arg.front())
             arg = arg.substr(1, arg.size() - 2);
         if (arg.empty()) {
             sc.diags.error(sc.at(frame), "frame action \"" + part + "\" names no frame or label");
             continue;
         }
-        const bool numeric = std::all_of(arg.begin(), arg.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        const bool numeric =
+            std::all_of(arg.begin(), arg.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
         if (numeric) {
             a.frame = std::stoi(arg.substr(0, 7));
             if (a.frame < 1) {
@@ -98,8 +100,9 @@ int resolveScene(ParsedScene& ps, const SceneContext& sc) {
         for (const auto& layer : ps.layers)
             for (const auto& k : layer.keyframes)
                 if (k.frame > ps.framesAttr)
-                    sc.diags.error(sc.at(k.frame), "keyframe after the end of the timeline (zv:frames=\"" +
-                                                       std::to_string(ps.framesAttr) + "\")");
+                    sc.diags.error(sc.at(k.frame),
+                                   "keyframe after the end of the timeline (zv:frames=\"" +
+                                       std::to_string(ps.framesAttr) + "\")");
         length = ps.framesAttr;
     }
 
@@ -114,7 +117,8 @@ int resolveScene(ParsedScene& ps, const SceneContext& sc) {
                     sc.diags.error(sc.at(ks[i].frame),
                                    "keyframe lasts " + std::to_string(ks[i].duration) +
                                        " frames and runs into the keyframe at frame " +
-                                       std::to_string(ks[i + 1].frame) + " of layer \"" + layer.name + "\"");
+                                       std::to_string(ks[i + 1].frame) + " of layer \"" +
+                                       layer.name + "\"");
                 ks[i].duration = std::max(1, limit - ks[i].frame);
             }
         }
@@ -154,13 +158,20 @@ int resolveScene(ParsedScene& ps, const SceneContext& sc) {
             if (k.hasMultiply) {
                 for (auto& o : k.objects) {
                     if (o.kind != Object::Kind::Drawing) continue;
-                    o.color = {double(k.multiply >> 16 & 255) / 255.0, double(k.multiply >> 8 & 255) / 255.0,
-                               double(k.multiply & 255) / 255.0, 1, 0, 0, 0, 0};
+                    o.color = {double(k.multiply >> 16 & 255) / 255.0,
+                               double(k.multiply >> 8 & 255) / 255.0,
+                               double(k.multiply & 255) / 255.0,
+                               1,
+                               0,
+                               0,
+                               0,
+                               0};
                 }
             }
             state[int(i)] = 2;
         };
-        for (std::size_t i = 0; i < layer.keyframes.size(); ++i) resolve(i);
+        for (std::size_t i = 0; i < layer.keyframes.size(); ++i)
+            resolve(i);
     }
 
     // Identities: the same key on the next keyframe of the layer is the same instance.
@@ -173,14 +184,17 @@ int resolveScene(ParsedScene& ps, const SceneContext& sc) {
             for (auto& o : k.objects) {
                 std::string key;
                 if (o.kind == Object::Kind::Drawing) {
-                    key = "~d" + std::to_string(o.drawing) + "#" + std::to_string(drawingSeen[std::to_string(o.drawing)]++);
+                    key = "~d" + std::to_string(o.drawing) + "#" +
+                          std::to_string(drawingSeen[std::to_string(o.drawing)]++);
                 } else if (!o.idKey.empty()) {
                     key = "id:" + o.idKey;
                     if (used.count(key))
-                        sc.diags.error(sc.at(k.frame), "zv:id \"" + o.idKey + "\" is used twice on this keyframe");
+                        sc.diags.error(sc.at(k.frame),
+                                       "zv:id \"" + o.idKey + "\" is used twice on this keyframe");
                 } else if (!o.name.empty()) {
                     key = "name:" + o.name;
-                    for (int n = 2; used.count(key); ++n) key = "name:" + o.name + "#" + std::to_string(n);
+                    for (int n = 2; used.count(key); ++n)
+                        key = "name:" + o.name + "#" + std::to_string(n);
                 } else {
                     key = "pos:" + std::to_string(position++);
                 }
@@ -196,8 +210,10 @@ int resolveScene(ParsedScene& ps, const SceneContext& sc) {
             const bool adjacent = i + 1 < layer.keyframes.size() &&
                                   layer.keyframes[i + 1].frame == k.frame + k.duration;
             if (!adjacent)
-                sc.diags.warning(sc.at(k.frame), "zv:motion has no effect: no keyframe follows right after this one on layer \"" +
-                                                     layer.name + "\"");
+                sc.diags.warning(sc.at(k.frame),
+                                 "zv:motion has no effect: no keyframe follows right after this "
+                                 "one on layer \"" +
+                                     layer.name + "\"");
         }
     }
     return length;
@@ -233,7 +249,8 @@ void resolveTimeline(Symbol& symbol, std::vector<ParsedScene> scenes, Diagnostic
                 if (!k.label.empty()) symbol.labels.emplace_back(k.frame, k.label);
                 if (!k.actionsText.empty()) {
                     k.actions = parseActions(k.actionsText, sc, rel);
-                    if (!k.actions.empty()) pending.push_back({k.frame, first, length, ps.name, k.actions});
+                    if (!k.actions.empty())
+                        pending.push_back({k.frame, first, length, ps.name, k.actions});
                 }
             }
             symbol.layers.push_back(std::move(layer));
@@ -256,7 +273,8 @@ void resolveTimeline(Symbol& symbol, std::vector<ParsedScene> scenes, Diagnostic
                 if (frame >= s.first && frame < s.first + s.frames) sc = &s;
             SceneContext ctx{symbol, diags, sc ? sc->name : ""};
             diags.error(ctx.at(frame - (sc ? sc->first - 1 : 0)),
-                        "duplicate label \"" + name + "\" (also on frame " + std::to_string(it->second) + ")");
+                        "duplicate label \"" + name + "\" (also on frame " +
+                            std::to_string(it->second) + ")");
         }
     }
 
@@ -275,7 +293,8 @@ void resolveTimeline(Symbol& symbol, std::vector<ParsedScene> scenes, Diagnostic
                         if (k.frame >= x.first && k.frame < x.first + x.frames) sc = &x;
                     SceneContext ctx{symbol, diags, sc ? sc->name : ""};
                     diags.error(ctx.at(k.frame - (sc ? sc->first - 1 : 0)),
-                                "zv:mask=\"" + o.mask + "\": the clip has no child of that name on this frame");
+                                "zv:mask=\"" + o.mask +
+                                    "\": the clip has no child of that name on this frame");
                 }
             }
         }
@@ -286,10 +305,13 @@ void resolveTimeline(Symbol& symbol, std::vector<ParsedScene> scenes, Diagnostic
         const int rel = p.absolute - p.sceneFirst + 1;
         for (const auto& a : p.list) {
             if (!a.label.empty() && !seen.count(a.label))
-                diags.error(sc.at(rel), "frame action " + a.op + "(" + a.label + "): no frame has that label");
-            if (a.label.empty() && (a.op == "gotoAndStop" || a.op == "gotoAndPlay") && a.frame > p.sceneLength)
+                diags.error(sc.at(rel),
+                            "frame action " + a.op + "(" + a.label + "): no frame has that label");
+            if (a.label.empty() && (a.op == "gotoAndStop" || a.op == "gotoAndPlay") &&
+                a.frame > p.sceneLength)
                 diags.error(sc.at(rel), "frame action " + a.op + "(" + std::to_string(a.frame) +
-                                            "): the timeline has " + std::to_string(p.sceneLength) + " frames");
+                                            "): the timeline has " + std::to_string(p.sceneLength) +
+                                            " frames");
         }
         auto& list = symbol.actions[p.absolute];
         list.insert(list.end(), p.list.begin(), p.list.end());
@@ -300,7 +322,8 @@ std::vector<const Object*> objectsAt(const Symbol& symbol, int frame) {
     std::vector<const Object*> out;
     for (const auto& layer : symbol.layers) {
         if (const Keyframe* k = keyframeCovering(layer, frame))
-            for (const auto& o : k->objects) out.push_back(&o);
+            for (const auto& o : k->objects)
+                out.push_back(&o);
     }
     return out;
 }

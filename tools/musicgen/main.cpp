@@ -12,8 +12,10 @@ int main(int argc, char** argv) {
     musicgen::SongOptions options;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string a = argv[i];
-        if (a == "--out") out = argv[i + 1];
-        else if (a == "--tempo") options.tempo = std::atof(argv[i + 1]);
+        if (a == "--out")
+            out = argv[i + 1];
+        else if (a == "--tempo")
+            options.tempo = std::atof(argv[i + 1]);
     }
     if (out.empty() || options.tempo < 40 || options.tempo > 240) {
         std::fprintf(stderr, "usage: musicgen --out FILE.ogg [--tempo BPM]\n");

@@ -30,7 +30,8 @@ std::string writeOggVorbis(const Audio& audio, const std::string& path, float qu
     ogg_stream_init(&os, 0x7a6f72);  // a fixed serial: the same music gives the same bytes
     bool ok = true;
     auto writePage = [&](const ogg_page& og) {
-        ok = ok && std::fwrite(og.header, 1, std::size_t(og.header_len), f) == std::size_t(og.header_len);
+        ok = ok &&
+             std::fwrite(og.header, 1, std::size_t(og.header_len), f) == std::size_t(og.header_len);
         ok = ok && std::fwrite(og.body, 1, std::size_t(og.body_len), f) == std::size_t(og.body_len);
     };
     {
@@ -40,7 +41,8 @@ std::string writeOggVorbis(const Audio& audio, const std::string& path, float qu
         ogg_stream_packetin(&os, &comments);
         ogg_stream_packetin(&os, &codebooks);
         ogg_page og;
-        while (ogg_stream_flush(&os, &og)) writePage(og);
+        while (ogg_stream_flush(&os, &og))
+            writePage(og);
     }
     const std::size_t frames = audio.frames();
     std::size_t done = 0;

@@ -11,12 +11,14 @@ namespace {
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
 
-double midiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double midiToHz(int note) {
+    return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 // A circular stereo buffer: what is written past the end wraps to the start, which makes the
 // loop seamless by construction.
 class LoopBuffer {
-public:
+  public:
     explicit LoopBuffer(std::size_t frames) : left_(frames), right_(frames) {}
     std::size_t frames() const { return left_.size(); }
     void add(std::size_t frame, double value, double pan) {
@@ -29,19 +31,19 @@ public:
     std::vector<double>& left() { return left_; }
     std::vector<double>& right() { return right_; }
 
-private:
+  private:
     std::vector<double> left_, right_;
 };
 
 // A small deterministic noise source, so that every build writes the same music.
 class Noise {
-public:
+  public:
     double next() {
         state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
         return double(state_ >> 11) / double(1ull << 53) * 2 - 1;
     }
 
-private:
+  private:
     std::uint64_t state_ = 0x5eed5eedull;
 };
 
@@ -66,7 +68,8 @@ struct Renderer {
         for (std::size_t i = 0, n = at(length); i < n; ++i) {
             const double t = double(i) / rate;
             const double env = std::min(1.0, t / 0.004) * std::exp(-t / 0.28);
-            const double v = std::sin(kTwoPi * f * t) + 0.28 * std::sin(kTwoPi * 2 * f * t) * std::exp(-t / 0.1) +
+            const double v = std::sin(kTwoPi * f * t) +
+                             0.28 * std::sin(kTwoPi * 2 * f * t) * std::exp(-t / 0.1) +
                              0.08 * std::sin(kTwoPi * 4 * f * t) * std::exp(-t / 0.05);
             out.add(at(start) + i, gain * env * v, pan);
         }
@@ -78,7 +81,8 @@ struct Renderer {
         for (std::size_t i = 0, n = at(duration + release); i < n; ++i) {
             const double t = double(i) / rate;
             const double index = 1.6 * std::exp(-t / 0.35);
-            const double env = envelope(t, duration, 0.006, release) * (0.55 + 0.45 * std::exp(-t / 0.5));
+            const double env =
+                envelope(t, duration, 0.006, release) * (0.55 + 0.45 * std::exp(-t / 0.5));
             const double v = std::sin(kTwoPi * f * t + index * std::sin(kTwoPi * f * t)) +
                              0.12 * std::sin(kTwoPi * 3 * f * t) * std::exp(-t / 0.2);
             out.add(at(start) + i, gain * env * v, pan);
@@ -104,8 +108,10 @@ struct Renderer {
         const double f = midiToHz(note), release = 0.08;
         for (std::size_t i = 0, n = at(duration + release); i < n; ++i) {
             const double t = double(i) / rate;
-            const double env = envelope(t, duration, 0.008, release) * (0.65 + 0.35 * std::exp(-t / 0.15));
-            const double v = std::sin(kTwoPi * f * t) + 0.3 * std::sin(kTwoPi * 2 * f * t) + 0.1 * std::sin(kTwoPi * 3 * f * t);
+            const double env =
+                envelope(t, duration, 0.008, release) * (0.65 + 0.35 * std::exp(-t / 0.15));
+            const double v = std::sin(kTwoPi * f * t) + 0.3 * std::sin(kTwoPi * 2 * f * t) +
+                             0.1 * std::sin(kTwoPi * 3 * f * t);
             out.add(at(start) + i, gain * env * v, 0);
         }
     }
@@ -156,7 +162,8 @@ struct Renderer {
                     const std::size_t j = (i + n - d % n) % n;
                     wet[i] = (*ch)[j] + feedback * wet[j];
                 }
-            for (std::size_t i = 0; i < n; ++i) (*ch)[i] += mix * wet[i];
+            for (std::size_t i = 0; i < n; ++i)
+                (*ch)[i] += mix * wet[i];
         }
     }
 };
@@ -177,10 +184,22 @@ Audio renderSong(const SongOptions& o) {
     // I  V  vi IV  I  V  IV V  |  IV V  iii vi  IV V  ii V  (the last bar leads back to the first)
     const int C = 60, D = 62, E = 64, F = 65, G = 67, A = 69, B = 71;
     const std::array<Chord, 16> chords = {{
-        {36, {C, E, G}}, {43, {B - 12, D, G}}, {45, {A - 12, C, E}}, {41, {A - 12, C, F}},
-        {36, {C, E, G}}, {43, {B - 12, D, G}}, {41, {A - 12, C, F}}, {43, {B - 12, D, G}},
-        {41, {A - 12, C, F}}, {43, {B - 12, D, G}}, {40, {B - 12, E, G}}, {45, {A - 12, C, E}},
-        {41, {A - 12, C, F}}, {43, {B - 12, D, G}}, {38, {A - 12, D, F}}, {43, {B - 12, D, G}},
+        {36, {C, E, G}},
+        {43, {B - 12, D, G}},
+        {45, {A - 12, C, E}},
+        {41, {A - 12, C, F}},
+        {36, {C, E, G}},
+        {43, {B - 12, D, G}},
+        {41, {A - 12, C, F}},
+        {43, {B - 12, D, G}},
+        {41, {A - 12, C, F}},
+        {43, {B - 12, D, G}},
+        {40, {B - 12, E, G}},
+        {45, {A - 12, C, E}},
+        {41, {A - 12, C, F}},
+        {43, {B - 12, D, G}},
+        {38, {A - 12, D, F}},
+        {43, {B - 12, D, G}},
     }};
     // The tune, bar by bar: (beat in bar, length in beats, pitch).
     const int c5 = 72, d5 = 74, e5 = 76, f5 = 77, g5 = 79, a5 = 81, b5 = 83, c6 = 84, b4 = 71;
@@ -204,14 +223,18 @@ Audio renderSong(const SongOptions& o) {
     }};
     const double beat = 60.0 / o.tempo;
     const int bars = 16 * std::max(1, o.repeats);
-    Renderer r{o.sampleRate, beat, LoopBuffer(std::size_t(std::llround(bars * 4 * beat * o.sampleRate))), {}};
+    Renderer r{o.sampleRate,
+               beat,
+               LoopBuffer(std::size_t(std::llround(bars * 4 * beat * o.sampleRate))),
+               {}};
 
     const std::array<int, 8> arp = {0, 1, 2, 3, 2, 1, 2, 1};  // 3 = the root an octave up
     for (int bar = 0; bar < bars; ++bar) {
         const Chord& ch = chords[std::size_t(bar % 16)];
         const double t0 = bar * 4 * beat;
         const bool second = (bar / 16) % 2 == 1 || bar % 16 >= 8;
-        for (int tone : ch.tones) r.pad(t0, 4 * beat - 0.1, tone, 0.035);
+        for (int tone : ch.tones)
+            r.pad(t0, 4 * beat - 0.1, tone, 0.035);
         for (int k = 0; k < 8; ++k) {
             const int idx = arp[std::size_t(k)];
             const int pitch = idx == 3 ? ch.tones[0] + 12 : ch.tones[std::size_t(idx)];
@@ -228,9 +251,11 @@ Audio renderSong(const SongOptions& o) {
         if (second) r.kick(t0 + 2.5 * beat, 0.3);
         r.clap(t0 + beat, 0.12);
         r.clap(t0 + 3 * beat, 0.12);
-        for (int k = 0; k < 8; ++k) r.hat(t0 + k * beat / 2, k % 2 ? 0.09 : 0.05, 0.35);
+        for (int k = 0; k < 8; ++k)
+            r.hat(t0 + k * beat / 2, k % 2 ? 0.09 : 0.05, 0.35);
         if (second)
-            for (int k = 0; k < 16; k += 2) r.hat(t0 + (k + 1) * beat / 4, 0.03, -0.3);
+            for (int k = 0; k < 16; k += 2)
+                r.hat(t0 + (k + 1) * beat / 4, 0.03, -0.3);
     }
     r.echo(0.75 * beat, 0.35, 0.22);
 

@@ -83,7 +83,9 @@ struct LoadError {
     std::string what;
 };
 
-[[noreturn]] void fail(std::string what) { throw LoadError{std::move(what)}; }
+[[noreturn]] void fail(std::string what) {
+    throw LoadError{std::move(what)};
+}
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxDepth = 64;
@@ -136,14 +138,19 @@ Color hexColor(const std::string& s, double alpha, const std::string& where) {
     std::uint32_t v = 0;
     for (std::size_t i = 1; i < 7; ++i) {
         const char c = s[i];
-        int h = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        int h = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
         if (h < 0) fail(where + ": colour \"" + s + "\" is not #rrggbb");
         v = v * 16 + std::uint32_t(h);
     }
     return Color::fromRgb(v, std::uint8_t(std::lround(std::clamp(alpha, 0.0, 1.0) * 255)));
 }
 
-std::shared_ptr<PixelBuffer> defaultDecode(const std::string& path) { return readPng(path); }
+std::shared_ptr<PixelBuffer> defaultDecode(const std::string& path) {
+    return readPng(path);
+}
 
 }  // namespace
 
@@ -163,19 +170,23 @@ struct ArtLibrary::Impl {
     std::map<std::string, std::shared_ptr<Symbol>, std::less<>> symbols;
     std::vector<std::pair<std::string, std::string>> sounds;
 
-    std::string resolve(const std::string& rel) const { return dir.empty() ? rel : dir + "/" + rel; }
+    std::string resolve(const std::string& rel) const {
+        return dir.empty() ? rel : dir + "/" + rel;
+    }
 
     void readPages(const Json& root) {
         const Json& scales = field(root, "scales", "library");
         std::vector<int> have;
         if (!scales.is_array()) fail("library.scales: not a list");
-        for (const auto& s : scales) have.push_back(intIn(s, 1, 4, "library.scales"));
+        for (const auto& s : scales)
+            have.push_back(intIn(s, 1, 4, "library.scales"));
         if (have.empty()) fail("library.scales: empty");
         const int want = options.contentScale >= 1.5 ? 2 : 1;
-        art.scale_ = std::find(have.begin(), have.end(), want) != have.end() ? want
-                     : *std::min_element(have.begin(), have.end(), [&](int a, int b) {
-                           return std::abs(a - want) < std::abs(b - want);
-                       });
+        art.scale_ = std::find(have.begin(), have.end(), want) != have.end()
+                         ? want
+                         : *std::min_element(have.begin(), have.end(), [&](int a, int b) {
+                               return std::abs(a - want) < std::abs(b - want);
+                           });
         const Json& pages = field(root, "pages", "library");
         if (!pages.is_array()) fail("library.pages: not a list");
         auto decode = options.decode ? options.decode : defaultDecode;
@@ -187,8 +198,10 @@ struct ArtLibrary::Impl {
             const int width = intIn(size[0], 1, PixelBuffer::kMaxSide / scale, w + ".size");
             const int height = intIn(size[1], 1, PixelBuffer::kMaxSide / scale, w + ".size");
             const Json& files = field(pages[i], "files", w);
-            const std::string file = text(field(files, std::to_string(scale).c_str(), w + ".files"), w + ".files");
-            if (!safeRelative(file)) fail(w + ": file name \"" + file + "\" is not a plain relative path");
+            const std::string file =
+                text(field(files, std::to_string(scale).c_str(), w + ".files"), w + ".files");
+            if (!safeRelative(file))
+                fail(w + ": file name \"" + file + "\" is not a plain relative path");
             const std::string full = resolve(file);
             const int pw = width * scale, ph = height * scale;
             art.pages_.push_back(std::make_shared<ImageSource>(pw, ph, [decode, full, pw, ph]() {
@@ -198,8 +211,8 @@ struct ArtLibrary::Impl {
                     return std::shared_ptr<PixelBuffer>();
                 }
                 if (px->width() != pw || px->height() != ph) {
-                    Log::write("Art: atlas page " + full + " is " + std::to_string(px->width()) + "x" +
-                               std::to_string(px->height()) + ", the library expects " +
+                    Log::write("Art: atlas page " + full + " is " + std::to_string(px->width()) +
+                               "x" + std::to_string(px->height()) + ", the library expects " +
                                std::to_string(pw) + "x" + std::to_string(ph));
                     return std::shared_ptr<PixelBuffer>();
                 }
@@ -218,7 +231,8 @@ struct ArtLibrary::Impl {
             DrawingRef ref;
             if (!d.is_object()) fail(w + ": not a record");
             if (!d.empty()) {
-                const int page = intIn(field(d, "page", w), 0, int(art.pages_.size()) - 1, w + ".page");
+                const int page =
+                    intIn(field(d, "page", w), 0, int(art.pages_.size()) - 1, w + ".page");
                 const Json& r = field(d, "rect", w);
                 const Json& o = field(d, "origin", w);
                 if (!r.is_array() || r.size() != 4 || !o.is_array() || o.size() != 2)
@@ -226,7 +240,8 @@ struct ArtLibrary::Impl {
                 const auto& img = art.pages_[std::size_t(page)];
                 const int pw = img->width() / scale, ph = img->height() / scale;
                 const int x = intIn(r[0], 0, pw, w + ".rect"), y = intIn(r[1], 0, ph, w + ".rect");
-                const int rw = intIn(r[2], 1, pw - x, w + ".rect"), rh = intIn(r[3], 1, ph - y, w + ".rect");
+                const int rw = intIn(r[2], 1, pw - x, w + ".rect"),
+                          rh = intIn(r[3], 1, ph - y, w + ".rect");
                 const double ox = number(o[0], w + ".origin"), oy = number(o[1], w + ".origin");
                 ref.empty = false;
                 ref.page = img;
@@ -264,10 +279,12 @@ struct ArtLibrary::Impl {
                 symbols[name] = std::make_shared<ClipSymbol>(name);
             } else if (kind == "graphic" || kind == "image") {
                 Graphics g;
-                const DrawingRef* ref = s.contains("drawing") ? &drawing(s["drawing"], w + ".drawing") : nullptr;
+                const DrawingRef* ref =
+                    s.contains("drawing") ? &drawing(s["drawing"], w + ".drawing") : nullptr;
                 if (ref && !ref->empty) g = ref->graphics;
                 if (kind == "image" && ref && !ref->empty)
-                    symbols[name] = std::make_shared<ImageSymbol>(name, g, ref->page, ref->source, 1.0 / art.scale_);
+                    symbols[name] = std::make_shared<ImageSymbol>(name, g, ref->page, ref->source,
+                                                                  1.0 / art.scale_);
                 else
                     symbols[name] = std::make_shared<ShapeSymbol>(name, g);
             } else {
@@ -276,11 +293,13 @@ struct ArtLibrary::Impl {
         }
         for (const auto& s : list) {
             const std::string name = s["name"].get<std::string>();
-            if (auto clip = std::dynamic_pointer_cast<ClipSymbol>(symbols[name])) readClip(*clip, s);
+            if (auto clip = std::dynamic_pointer_cast<ClipSymbol>(symbols[name]))
+                readClip(*clip, s);
         }
     }
 
-    PlacedObject readObject(const Json& o, const std::string& w, int& textCount, const std::string& owner) {
+    PlacedObject readObject(const Json& o, const std::string& w, int& textCount,
+                            const std::string& owner) {
         PlacedObject p;
         if (!o.is_object()) fail(w + ": not a record");
         p.id = std::uint32_t(intIn(field(o, "id", w), 0, 1 << 30, w + ".id"));
@@ -310,16 +329,20 @@ struct ArtLibrary::Impl {
                        number(c[4], w), number(c[5], w), number(c[6], w), number(c[7], w)};
         }
         const std::string blend = optText(o, "blend", w);
-        if (blend == "layer") p.blend = BlendMode::Layer;
-        else if (blend == "erase") p.blend = BlendMode::Erase;
-        else if (!blend.empty() && blend != "normal") fail(w + ": unknown blend \"" + blend + "\"");
+        if (blend == "layer")
+            p.blend = BlendMode::Layer;
+        else if (blend == "erase")
+            p.blend = BlendMode::Erase;
+        else if (!blend.empty() && blend != "normal")
+            fail(w + ": unknown blend \"" + blend + "\"");
         p.visible = optBool(o, "visible", true);
         p.cacheAsBitmap = optBool(o, "cache", false);
         p.maskName = optText(o, "mask", w);
         return p;
     }
 
-    std::shared_ptr<const Symbol> readText(const Json& t, const std::string& w, const std::string& name) {
+    std::shared_ptr<const Symbol> readText(const Json& t, const std::string& w,
+                                           const std::string& name) {
         if (!t.is_object()) fail(w + ": not a record");
         TextFieldSpec spec;
         spec.text = optText(t, "text", w);
@@ -330,10 +353,14 @@ struct ArtLibrary::Impl {
         if (!font.empty()) spec.format.font = font;
         spec.format.bold = optBool(t, "bold", false);
         const std::string align = optText(t, "align", w);
-        spec.format.align = align == "center" ? TextAlign::Center : align == "right" ? TextAlign::Right : TextAlign::Left;
+        spec.format.align = align == "center"  ? TextAlign::Center
+                            : align == "right" ? TextAlign::Right
+                                               : TextAlign::Left;
         const std::string autosize = optText(t, "autosize", w);
-        spec.autoSize = autosize == "left" ? AutoSize::Left : autosize == "center" ? AutoSize::Center
-                        : autosize == "right" ? AutoSize::Right : AutoSize::None;
+        spec.autoSize = autosize == "left"     ? AutoSize::Left
+                        : autosize == "center" ? AutoSize::Center
+                        : autosize == "right"  ? AutoSize::Right
+                                               : AutoSize::None;
         spec.embedFonts = !optBool(t, "device", false);
         spec.wordWrap = optBool(t, "wrap", false);
         spec.multiline = optBool(t, "multiline", false);
@@ -359,7 +386,8 @@ struct ArtLibrary::Impl {
             for (const auto& k : keys) {
                 Keyframe kf;
                 kf.frame = intIn(field(k, "frame", lw), 1, frames, lw + " keyframe");
-                kf.duration = intIn(field(k, "duration", lw), 1, frames - kf.frame + 1, lw + " keyframe duration");
+                kf.duration = intIn(field(k, "duration", lw), 1, frames - kf.frame + 1,
+                                    lw + " keyframe duration");
                 const std::string kw = lw + " frame " + std::to_string(kf.frame);
                 const std::string motion = optText(k, "motion", kw);
                 if (!motion.empty()) {
@@ -369,7 +397,8 @@ struct ArtLibrary::Impl {
                 const Json& objs = field(k, "objects", kw);
                 if (!objs.is_array()) fail(kw + ".objects: not a list");
                 for (std::size_t oi = 0; oi < objs.size(); ++oi) {
-                    PlacedObject p = readObject(objs[oi], kw + " object " + std::to_string(oi), textCount, clip.name());
+                    PlacedObject p = readObject(objs[oi], kw + " object " + std::to_string(oi),
+                                                textCount, clip.name());
                     if (p.symbol) kf.objects.push_back(std::move(p));
                 }
                 layer.keyframes.push_back(std::move(kf));
@@ -386,7 +415,8 @@ struct ArtLibrary::Impl {
                 const int frame = intIn(field(a, "frame", w), 1, frames, w + " action frame");
                 const Json& list = field(a, "do", w);
                 if (!list.is_array()) fail(w + " actions: not a list");
-                for (const auto& x : list) clip.actions[frame].push_back(readAction(x, w));
+                for (const auto& x : list)
+                    clip.actions[frame].push_back(readAction(x, w));
             }
         }
         if (s.contains("scenes")) {
@@ -394,7 +424,8 @@ struct ArtLibrary::Impl {
                 TimelineScene t;
                 t.name = text(field(sc, "name", w), w + " scene");
                 t.firstFrame = intIn(field(sc, "first", w), 1, frames, w + " scene " + t.name);
-                t.numFrames = intIn(field(sc, "frames", w), 1, frames - t.firstFrame + 1, w + " scene " + t.name);
+                t.numFrames = intIn(field(sc, "frames", w), 1, frames - t.firstFrame + 1,
+                                    w + " scene " + t.name);
                 clip.scenes.push_back(std::move(t));
             }
         }
@@ -414,8 +445,10 @@ struct ArtLibrary::Impl {
         if (op == "removeSelf") return FrameAction::of(K::RemoveSelf);
         if (op == "gotoAndStop" || op == "gotoAndPlay") {
             const K k = op == "gotoAndStop" ? K::GotoAndStop : K::GotoAndPlay;
-            if (a.contains("label")) return FrameAction::gotoLabel(k, text(a["label"], w + " action"));
-            return FrameAction::gotoFrame(k, intIn(field(a, "frame", w), 1, kMaxFrames, w + " action"));
+            if (a.contains("label"))
+                return FrameAction::gotoLabel(k, text(a["label"], w + " action"));
+            return FrameAction::gotoFrame(
+                k, intIn(field(a, "frame", w), 1, kMaxFrames, w + " action"));
         }
         fail(w + ": unknown action \"" + op + "\"");
     }
@@ -426,7 +459,8 @@ struct ArtLibrary::Impl {
         if (!s.is_object()) fail("library.sounds: not a record");
         for (const auto& [name, file] : s.items()) {
             const std::string f = text(file, "sound " + name);
-            if (!safeRelative(f)) fail("sound " + name + ": file name \"" + f + "\" is not a plain relative path");
+            if (!safeRelative(f))
+                fail("sound " + name + ": file name \"" + f + "\" is not a plain relative path");
             sounds.emplace_back(name, resolve(f));
         }
     }
@@ -459,7 +493,8 @@ std::shared_ptr<ArtLibrary> ArtLibrary::load(const std::string& path, Library& i
         }
         if (!root.is_object() || root.value("format", std::string()) != "zorvine-art")
             fail("is not a compiled art library");
-        if (!root.contains("version") || !root["version"].is_number_integer() || root["version"].get<int>() != 1)
+        if (!root.contains("version") || !root["version"].is_number_integer() ||
+            root["version"].get<int>() != 1)
             fail("has a library version this program does not read");
         impl.readPages(root);
         impl.readDrawings(root);
@@ -472,7 +507,8 @@ std::shared_ptr<ArtLibrary> ArtLibrary::load(const std::string& path, Library& i
         Log::write("Art: " + path + " is damaged: " + e.what());
         return nullptr;
     }
-    for (auto& [name, symbol] : impl.symbols) into.add(symbol);
+    for (auto& [name, symbol] : impl.symbols)
+        into.add(symbol);
     for (auto& [name, file] : impl.sounds) {
         std::ifstream probe(file, std::ios::binary);
         if (!probe) Log::write("Art: sound '" + name + "' has no file at " + file);
@@ -482,7 +518,8 @@ std::shared_ptr<ArtLibrary> ArtLibrary::load(const std::string& path, Library& i
 }
 
 std::size_t ArtLibrary::loadedPages() const {
-    return std::size_t(std::count_if(pages_.begin(), pages_.end(), [](auto& p) { return p->loaded(); }));
+    return std::size_t(
+        std::count_if(pages_.begin(), pages_.end(), [](auto& p) { return p->loaded(); }));
 }
 
 std::size_t ArtLibrary::loadedBytes() const {
@@ -494,7 +531,8 @@ std::size_t ArtLibrary::loadedBytes() const {
 
 std::uint64_t ArtLibrary::latestUse() const {
     std::uint64_t latest = 0;
-    for (const auto& p : pages_) latest = std::max(latest, p->lastUse());
+    for (const auto& p : pages_)
+        latest = std::max(latest, p->lastUse());
     return latest;
 }
 
@@ -516,7 +554,8 @@ std::size_t ArtLibrary::trimTo(std::size_t bytes) {
     std::vector<ImageSource*> loaded;
     for (auto& p : pages_)
         if (p->loaded()) loaded.push_back(p.get());
-    std::sort(loaded.begin(), loaded.end(), [](auto* a, auto* b) { return a->lastUse() < b->lastUse(); });
+    std::sort(loaded.begin(), loaded.end(),
+              [](auto* a, auto* b) { return a->lastUse() < b->lastUse(); });
     std::size_t held = loadedBytes(), released = 0;
     for (ImageSource* p : loaded) {
         if (held <= bytes) break;

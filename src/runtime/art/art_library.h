@@ -18,7 +18,7 @@ namespace zr {
 // An image of the art (a background): drawn as a sprite of its atlas page where the timeline
 // places it, and copied into a bitmap of its own where code wants one.
 class ImageSymbol : public ShapeSymbol {
-public:
+  public:
     ImageSymbol(std::string name, Graphics graphics, std::shared_ptr<ImageSource> page,
                 IntRect source, double pixelSize);
 
@@ -29,7 +29,7 @@ public:
 
     const IntRect& source() const { return source_; }
 
-private:
+  private:
     std::shared_ptr<ImageSource> page_;
     IntRect source_;
     double pixelSize_;
@@ -49,7 +49,7 @@ struct ArtLoadOptions {
 // Atlas pages are decoded on first use and may be released again: the compositor stamps every
 // page it draws with its render tick, so pages that no screen has shown for a while can go.
 class ArtLibrary {
-public:
+  public:
     // Reads the library at `path` (library.json). nullptr, one log line "Art: ..." and nothing
     // registered when the file is missing, damaged or of an unknown format.
     static std::shared_ptr<ArtLibrary> load(const std::string& path, Library& into,
@@ -79,7 +79,7 @@ public:
 
     struct Impl;
 
-private:
+  private:
     ArtLibrary() = default;
     int scale_ = 1;
     std::vector<std::shared_ptr<ImageSource>> pages_;
