@@ -65,6 +65,16 @@ struct Preview {
         std::vector<preview::Cell> overview;
         for (const auto& scene : doc->scenes()) {
             doc->gotoAndStop(1, scene.name);
+            // The game puts the chosen background below the background container; show the
+            // first one there, as a player first sees it.
+            std::shared_ptr<zr::Bitmap> background;
+            for (int i = 0; i < doc->numChildren(); ++i) {
+                if (doc->childAt(i)->name().rfind("bg_container", 0) != 0) continue;
+                zr::Log::setEcho(false);
+                background = zr::ArtLibrary::createBitmap(library, "bg0");
+                if (background) doc->addChildAt(background, i);
+                break;
+            }
             auto named = preview::renderCanvas(*doc, 640, 960, false, true);
             save(preview::composeSheet("scene " + scene.name + "  (frame 1 of " +
                                            std::to_string(scene.numFrames) + ")",
@@ -72,6 +82,7 @@ struct Preview {
                  "screens/" + scene.name + ".png");
             auto plain = preview::renderCanvas(*doc, 640, 960, false, false);
             overview.push_back({plain ? scaledDown(*plain, 192, 288) : nullptr, {scene.name}});
+            if (background) background->removeFromParent();
         }
         save(preview::composeSheet("every screen", overview, {192, 288, 5, 1}), "screens.png");
     }
