@@ -400,4 +400,41 @@ TEST(ArtLoader, TextFieldsKeepTheirLinesAndSettings) {
     EXPECT_EQ(t->boxHeight(), 60);
 }
 
+const char* kClippedAndLinear = R"svg(
+<defs><clipPath id="card"><rect x="-40" y="-60" width="80" height="120"/></clipPath></defs>
+<g zv:symbol="card">
+  <g clip-path="url(#card)"><circle r="300" fill="#f7b"/></g>
+</g>
+<g zv:symbol="slider">
+  <g zv:layer="l">
+    <g zv:frame="1" zv:duration="10" zv:motion="none"><use href="#card" zv:id="c"/></g>
+    <g zv:frame="11"><use href="#card" zv:id="c" transform="translate(100,0)"/></g>
+  </g>
+</g>
+<g zv:symbol="document"><g zv:scene="home"><use href="#slider" zv:name="s"/></g></g>)svg";
+
+// A drawing cut by a clip path is as large as what shows, not as what was cut away.
+TEST(ArtLoader, DrawingsAreBoundedByTheirPixels) {
+    LoadedArt a(1, kClippedAndLinear);
+    ASSERT_TRUE(a.art);
+    auto card = a.library.create("card");
+    ASSERT_TRUE(card);
+    const zr::Rect b = card->contentBounds();
+    EXPECT_NEAR(b.width, 80, 2.01) << "the clip's width, plus at most a unit of margin a side";
+    EXPECT_NEAR(b.height, 120, 2.01);
+    EXPECT_NEAR(b.center().x, 0, 1.01);
+    EXPECT_NEAR(b.center().y, 0, 1.01);
+}
+
+// "none" is an easing like the others: linear motion, not no motion.
+TEST(ArtLoader, MotionWithoutEasingMovesEvenly) {
+    LoadedArt a(1, kClippedAndLinear);
+    ASSERT_TRUE(a.art);
+    auto slider = a.library.createAs<zr::Clip>("slider");
+    ASSERT_TRUE(slider);
+    slider->gotoAndStop(6);
+    ASSERT_EQ(slider->numChildren(), 1);
+    EXPECT_NEAR(slider->childAt(0)->x(), 50, 1e-9);
+}
+
 }  // namespace

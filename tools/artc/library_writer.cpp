@@ -188,7 +188,7 @@ std::string libraryJson(const Library& library, const std::vector<Page>& pages,
             Json keys = Json::array();
             for (const auto& k : l.keyframes) {
                 Json jk = {{"frame", k.frame}, {"duration", k.duration}};
-                if (!k.motion.empty() && k.motion != "none") jk["motion"] = k.motion;
+                if (!k.motion.empty()) jk["motion"] = k.motion;  // "none" is linear motion
                 Json objs = Json::array();
                 for (const auto& o : k.objects)
                     if (drawable(library, o)) objs.push_back(objectJson(o));

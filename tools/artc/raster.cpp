@@ -2,7 +2,9 @@
 
 #include "svg_values.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -75,6 +77,52 @@ bool measure(const Drawing& d, double x, double y, double side, double scale, Rs
     return true;
 }
 
+// Shrinks the box to the pixels the drawing really covers. librsvg's ink rectangle counts what
+// clip paths and masks cut away, so a clipped picture would otherwise carry wide transparent
+// margins: wrong bounds for layout and touches, and wasted atlas memory. Measured at 2x, kept
+// with a one-unit margin so the 1x and 2x pages share the same box.
+void trimToCoverage(Drawing& d) {
+    constexpr double kScale = 2;
+    const int w = int(d.width * kScale), h = int(d.height * kScale);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    cairo_t* cr = cairo_create(surface);
+    const bool ok = renderDrawing(d, cr, kScale, 0, 0, nullptr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    int minX = w, minY = h, maxX = -1, maxY = -1;
+    if (ok) {
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+            for (int x = 0; x < w; ++x) {
+                if ((row[x] >> 24) == 0) continue;
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    if (!ok || maxX < 0) return;  // keep the measured box: nothing better is known
+    const int x0 = d.x + int(std::floor(minX / kScale)) - 1;
+    const int y0 = d.y + int(std::floor(minY / kScale)) - 1;
+    const int x1 = d.x + int(std::ceil((maxX + 1) / kScale)) + 1;
+    const int y1 = d.y + int(std::ceil((maxY + 1) / kScale)) + 1;
+    const int nx0 = std::max(d.x, x0), ny0 = std::max(d.y, y0);
+    const int nx1 = std::min(d.x + d.width, x1), ny1 = std::min(d.y + d.height, y1);
+    if (nx1 <= nx0 || ny1 <= ny0) return;
+    d.x = nx0;
+    d.y = ny0;
+    d.width = nx1 - nx0;
+    d.height = ny1 - ny0;
+}
+
 }  // namespace
 
 void measureDrawings(Library& library, Diagnostics& diags, int jobs) {
@@ -125,6 +173,8 @@ void measureDrawings(Library& library, Diagnostics& diags, int jobs) {
             d.y = y0;
             d.width = x1 - x0;
             d.height = y1 - y0;
+            // Whole pictures keep their canvas exactly; drawings get the box of their pixels.
+            if (!d.empty && !d.image) trimToCoverage(d);
         }
     };
     std::vector<std::thread> threads;
