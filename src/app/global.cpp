@@ -103,50 +103,43 @@ bool Global::exist(const std::string& key, const std::string& group) {
     }
 }
 
-std::optional<nlohmann::json> Global::getVal(const std::string& key, const std::string& group) {
+namespace {
+
+// A read that never fails: the stored value converted, else the default; a missing group is
+// logged with the key and the group.
+template <class T, class Convert>
+T readOr(const nlohmann::json& doc, const std::string& key, const std::string& group, T def,
+         Convert convert) {
     try {
-        if (const auto* v = lookup(document(), key, group)) return *v;
+        if (const auto* v = lookup(doc, key, group)) return convert(*v);
     } catch (const std::exception& e) {
         logReadError(e, key, group);
     }
-    return std::nullopt;
+    return def;
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> Global::getVal(const std::string& key, const std::string& group) {
+    return readOr<std::optional<nlohmann::json>>(document(), key, group, std::nullopt,
+                                                 [](const nlohmann::json& v) { return v; });
 }
 
 std::int32_t Global::getIntVal(const std::string& key, std::int32_t def, const std::string& group) {
-    try {
-        if (const auto* v = lookup(document(), key, group)) return toInt32(*v);
-    } catch (const std::exception& e) {
-        logReadError(e, key, group);
-    }
-    return def;
+    return readOr(document(), key, group, def, toInt32);
 }
 
 double Global::getNumVal(const std::string& key, double def, const std::string& group) {
-    try {
-        if (const auto* v = lookup(document(), key, group)) return toNumber(*v);
-    } catch (const std::exception& e) {
-        logReadError(e, key, group);
-    }
-    return def;
+    return readOr(document(), key, group, def, toNumber);
 }
 
 std::string Global::getStrVal(const std::string& key, const std::string& def,
                               const std::string& group) {
-    try {
-        if (const auto* v = lookup(document(), key, group)) return toText(*v);
-    } catch (const std::exception& e) {
-        logReadError(e, key, group);
-    }
-    return def;
+    return readOr(document(), key, group, def, toText);
 }
 
 bool Global::getBoolVal(const std::string& key, bool def, const std::string& group) {
-    try {
-        if (const auto* v = lookup(document(), key, group)) return toBool(*v);
-    } catch (const std::exception& e) {
-        logReadError(e, key, group);
-    }
-    return def;
+    return readOr(document(), key, group, def, toBool);
 }
 
 void Global::setVal(const std::optional<std::string>& key, const nlohmann::json& value,

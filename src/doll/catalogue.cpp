@@ -145,24 +145,21 @@ std::shared_ptr<DollRecord> doll1() {
     return d;
 }
 
-RunRecord breathing(std::optional<int> fend = std::nullopt) {
+// A frame ping-pong between fstart and fend (`fend` absent: the clip's last frame).
+RunRecord boomerang(std::optional<int> fend, int times, double speed, bool whereEnd) {
     RunRecord r;
     r.fstart = 1;
     r.fend = fend;
-    r.times = 2;
-    r.speed = 1;
-    r.where_end = true;
-    r.timer = TimerSpec{0, 3000, false};
+    r.times = times;
+    r.speed = speed;
+    r.where_end = whereEnd;
     return r;
 }
 
-RunRecord blink(int times, double speed) {
-    RunRecord r;
-    r.fstart = 1;
-    r.fend = 9;
-    r.times = times;
-    r.speed = speed;
-    r.where_end = true;
+// Breathing: through the frames and back, every 3 s.
+RunRecord breathing(std::optional<int> fend = std::nullopt) {
+    RunRecord r = boomerang(fend, 2, 1, true);
+    r.timer = TimerSpec{0, 3000, false};
     return r;
 }
 
@@ -181,43 +178,27 @@ AnimationTable buildAnimationPresets() {
                           {"lips_cnt", boom(breathing(27))}};
     t["anim_respirar_simple"] = {{"head_cnt", boom(breathing())}, {"body_cnt", boom(breathing())}};
 
-    RunRecord continuous = blink(2, 2);
+    RunRecord continuous = boomerang(9, 2, 2, true);
     continuous.timer = TimerSpec{0, 5000, false};
     t["anim_parpadeo_continuo"] = {{"optic_cnt", boom(continuous)}};
 
-    RunRecord twice = blink(4, 2);
+    RunRecord twice = boomerang(9, 4, 2, true);
     twice.set_lock = 1;
     twice.force = true;
     twice.temp_lock = TempLock{0, 3000};
     t["anim_doble_parpadeo"] = {{"optic_cnt", boom(twice)}};
 
-    RunRecord brows;
-    brows.fstart = 1;
-    brows.fend = 4;
-    brows.times = 4;
-    brows.speed = 1;
-    brows.where_end = true;
-    t["anim_cejas"] = {{"eyebrows_cnt", boom(brows)}};
+    t["anim_cejas"] = {{"eyebrows_cnt", boom(boomerang(4, 4, 1, true))}};
 
-    RunRecord close;
-    close.fstart = 1;
-    close.fend = 11;
-    close.times = 1;
-    close.speed = 1;
+    RunRecord close = boomerang(11, 1, 1, false);
     close.lock = 1;
     close.force = true;
     close.set_lock = 1;
-    close.where_end = false;
     t["anim_cerrar_ojos"] = {{"optic_cnt", boom(close)}};
 
-    RunRecord open;
-    open.fstart = 1;
-    open.fend = 11;
-    open.times = 1;
-    open.speed = 1;
+    RunRecord open = boomerang(11, 1, 1, true);
     open.force = true;
     open.set_lock = 0;
-    open.where_end = true;
     t["anim_abrir_ojos"] = {{"optic_cnt", boom(open)}};
 
     RunRecord glance;

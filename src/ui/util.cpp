@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 #include <exception>
+#include <functional>
 
 #include "ads/base64.h"
 #include "app/env.h"
@@ -105,22 +106,27 @@ int Util::randRangeInt(int min, int max) {
     return truncInt(randRange(min, max));
 }
 
-std::optional<std::string> Util::getMajorKey(
-    const std::vector<std::pair<std::string, double>>& rec) {
+namespace {
+// The key whose value wins against every later one by `beats` (strictly), the first on ties.
+template <class Beats>
+std::optional<std::string> pickKey(const std::vector<std::pair<std::string, double>>& rec,
+                                   Beats beats) {
     if (rec.empty()) return std::nullopt;
     std::size_t best = 0;
     for (std::size_t i = 1; i < rec.size(); ++i)
-        if (rec[i].second > rec[best].second) best = i;
+        if (beats(rec[i].second, rec[best].second)) best = i;
     return rec[best].first;
+}
+}  // namespace
+
+std::optional<std::string> Util::getMajorKey(
+    const std::vector<std::pair<std::string, double>>& rec) {
+    return pickKey(rec, std::greater<double>());
 }
 
 std::optional<std::string> Util::getMinorKey(
     const std::vector<std::pair<std::string, double>>& rec) {
-    if (rec.empty()) return std::nullopt;
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < rec.size(); ++i)
-        if (rec[i].second < rec[best].second) best = i;
-    return rec[best].first;
+    return pickKey(rec, std::less<double>());
 }
 
 ColorRecord Util::getRandomColor() {
