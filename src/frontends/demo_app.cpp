@@ -33,14 +33,14 @@ PlacedObject place(std::uint32_t id, std::shared_ptr<const Symbol> s, std::strin
 }
 
 std::shared_ptr<TextSymbol> label(std::string name, std::string text, double size, Color color) {
-    TextFieldSpec spec;
-    spec.text = std::move(text);
-    spec.format.size = size;
-    spec.format.color = color;
-    spec.format.align = TextAlign::Center;
-    spec.width = 600;
-    spec.height = size * 1.5;
-    return std::make_shared<TextSymbol>(std::move(name), spec);
+    TextFieldSetup setup;
+    setup.text = std::move(text);
+    setup.format.size = size;
+    setup.format.color = color;
+    setup.format.align = TextAlign::Center;
+    setup.width = 600;
+    setup.height = size * 1.5;
+    return std::make_shared<TextSymbol>(std::move(name), setup);
 }
 
 // A flower that turns once over 40 frames: two keyframes with motion between them.

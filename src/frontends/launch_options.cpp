@@ -21,9 +21,9 @@ zp::ServiceOptions LaunchOptions::serviceOptions() const {
 
 std::string usageText() {
     return "usage: zorvine [--device PROFILE] [--lang CODE] [--store FILE] [--seed N] [--ads "
-           "SPEC]\n"
+           "LIST]\n"
            "       zorvine --headless [--device PROFILE] [--lang CODE] [--store FILE] [--seed N]\n"
-           "               [--ads SPEC] --script FILE [--out DIR]\n"
+           "               [--ads LIST] --script FILE [--out DIR]\n"
            "  --device   one of: " +
            zp::DeviceProfile::names() +
            " (default phone)\n"

@@ -24,8 +24,8 @@ struct AdSimConfig {
     double closeDelayMs = 2000;  // until an interstitial can be closed
     int videoSeconds = 5;        // a rewarded video's length
 
-    // nullopt, with `error` set, for a spec that does not read.
-    static std::optional<AdSimConfig> parse(std::string_view spec, std::string& error);
+    // nullopt, with `error` set, for a text that does not read.
+    static std::optional<AdSimConfig> parse(std::string_view text, std::string& error);
 };
 
 // An ad network SDK that serves test ads only, drawn with display objects in a container on

@@ -16,13 +16,13 @@ std::shared_ptr<DisplayObject> ShapeSymbol::instantiate() const {
 
 std::shared_ptr<DisplayObject> TextSymbol::instantiate() const {
     auto t = TextField::create();
-    t->setFormat(spec_.format);
-    t->setBox(spec_.width, spec_.height);
-    t->setEmbedFonts(spec_.embedFonts);
-    t->setWordWrap(spec_.wordWrap);
-    t->setMultiline(spec_.multiline);
-    t->setAutoSize(spec_.autoSize);
-    t->setText(spec_.text);
+    t->setFormat(setup_.format);
+    t->setBox(setup_.width, setup_.height);
+    t->setEmbedFonts(setup_.embedFonts);
+    t->setWordWrap(setup_.wordWrap);
+    t->setMultiline(setup_.multiline);
+    t->setAutoSize(setup_.autoSize);
+    t->setText(setup_.text);
     t->setClassName(name());
     return t;
 }

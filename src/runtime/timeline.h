@@ -40,7 +40,7 @@ class ShapeSymbol : public Symbol {
 };
 
 // A text field as the editor placed it.
-struct TextFieldSpec {
+struct TextFieldSetup {
     std::string text;
     TextFormat format;
     double width = 100, height = 20;
@@ -52,13 +52,13 @@ struct TextFieldSpec {
 
 class TextSymbol : public Symbol {
   public:
-    TextSymbol(std::string name, TextFieldSpec spec)
-        : Symbol(std::move(name)), spec_(std::move(spec)) {}
-    const TextFieldSpec& spec() const { return spec_; }
+    TextSymbol(std::string name, TextFieldSetup setup)
+        : Symbol(std::move(name)), setup_(std::move(setup)) {}
+    const TextFieldSetup& setup() const { return setup_; }
     std::shared_ptr<DisplayObject> instantiate() const override;
 
   private:
-    TextFieldSpec spec_;
+    TextFieldSetup setup_;
 };
 
 // One object placed on a keyframe of a layer.

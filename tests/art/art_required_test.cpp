@@ -130,11 +130,11 @@ TEST(RealArtLibrary, HoldsEveryRequiredSymbolAndChild) {
     auto& a = RealArt::get();
     ASSERT_TRUE(a.art);
     const Json& sets = a.required["sets"];
-    for (const auto& [name, spec] : a.required["symbols"].items()) {
+    for (const auto& [name, rule] : a.required["symbols"].items()) {
         SCOPED_TRACE(name);
         auto symbol = a.library.find(name);
         ASSERT_TRUE(symbol) << "symbol " << name;
-        const std::string kind = spec.value("kind", std::string("any"));
+        const std::string kind = rule.value("kind", std::string("any"));
         if (kind == "clip") {
             EXPECT_TRUE(std::dynamic_pointer_cast<const zr::ClipSymbol>(symbol));
         }
@@ -144,23 +144,23 @@ TEST(RealArtLibrary, HoldsEveryRequiredSymbolAndChild) {
         auto instance = a.library.create(name);
         ASSERT_TRUE(instance);
         if (auto clip = std::dynamic_pointer_cast<zr::Clip>(instance);
-            clip && spec.contains("minFrames")) {
-            EXPECT_GE(clip->totalFrames(), spec["minFrames"].get<int>());
+            clip && rule.contains("minFrames")) {
+            EXPECT_GE(clip->totalFrames(), rule["minFrames"].get<int>());
         }
         for (const char* list : {"children", "optionalChildren"})
-            if (spec.contains(list))
+            if (rule.contains(list))
                 for (const auto& l :
-                     lookups(spec[list], sets, name, std::string(list) == "optionalChildren"))
+                     lookups(rule[list], sets, name, std::string(list) == "optionalChildren"))
                     checkLookup(*instance, l);
-        if (!spec.contains("scenes")) continue;
+        if (!rule.contains("scenes")) continue;
         auto doc = std::dynamic_pointer_cast<zr::Clip>(instance);
         ASSERT_TRUE(doc);
-        for (const auto& [scene, sspec] : spec["scenes"].items()) {
+        for (const auto& [scene, sceneRule] : rule["scenes"].items()) {
             SCOPED_TRACE("scene " + scene);
             doc->gotoAndStop(1, scene);
             ASSERT_EQ(doc->currentScene().name, scene);
             for (const char* list : {"required", "optional"})
-                for (const auto& l : lookups(sspec[list], sets, name + " " + scene,
+                for (const auto& l : lookups(sceneRule[list], sets, name + " " + scene,
                                              std::string(list) == "optional"))
                     checkLookup(*doc, l);
         }
@@ -170,12 +170,12 @@ TEST(RealArtLibrary, HoldsEveryRequiredSymbolAndChild) {
 TEST(RealArtLibrary, DollsHoldEveryCategoryWithItems) {
     auto& a = RealArt::get();
     ASSERT_TRUE(a.art);
-    for (const auto& [doll, spec] : a.required["dolls"].items()) {
+    for (const auto& [doll, rule] : a.required["dolls"].items()) {
         SCOPED_TRACE(doll);
         auto mc = a.library.createAs<zr::Clip>(doll);
         ASSERT_TRUE(mc);
         std::map<std::string, std::vector<std::shared_ptr<zr::Clip>>> groups;
-        const bool tree = spec["format"] == "tree";
+        const bool tree = rule["format"] == "tree";
         std::function<void(const zr::Clip&)> walk = [&](const zr::Clip& c) {
             for (const auto& child : c.children()) {
                 auto clip = std::dynamic_pointer_cast<zr::Clip>(child);
@@ -185,20 +185,20 @@ TEST(RealArtLibrary, DollsHoldEveryCategoryWithItems) {
             }
         };
         walk(*mc);
-        for (const auto& [cat, cspec] : spec["categories"].items()) {
+        for (const auto& [cat, categoryRule] : rule["categories"].items()) {
             SCOPED_TRACE(cat);
-            ASSERT_GE(groups[cat].size(), std::size_t(cspec.value("instances", 1)));
+            ASSERT_GE(groups[cat].size(), std::size_t(categoryRule.value("instances", 1)));
             const auto& part = groups[cat].front();
             int items = 0;
             for (const auto& l : part->labels())
                 items += l.name != "x" && l.name[0] != '#';
             EXPECT_GE(items, 1) << "a category offers items";
-            if (cspec.contains("def")) {
-                EXPECT_GE(part->totalFrames(), cspec["def"].get<int>());
+            if (categoryRule.contains("def")) {
+                EXPECT_GE(part->totalFrames(), categoryRule["def"].get<int>());
             }
         }
-        if (spec.contains("parts"))
-            for (const auto& [part, pspec] : spec["parts"].items()) {
+        if (rule.contains("parts"))
+            for (const auto& [part, pspec] : rule["parts"].items()) {
                 ASSERT_FALSE(groups[part].empty()) << part;
                 if (pspec.contains("minFrames")) {
                     EXPECT_GE(groups[part].front()->totalFrames(), pspec["minFrames"].get<int>())

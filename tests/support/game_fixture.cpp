@@ -36,11 +36,11 @@ std::shared_ptr<ClipSymbol> button(const std::string& name, bool toggle, bool la
         k.objects.push_back(mark);
     }
     if (label) {
-        TextFieldSpec spec;
-        spec.text = "0";
-        spec.width = 70;
-        spec.height = 30;
-        k.objects.push_back(at(3, std::make_shared<TextSymbol>(name + "_lbl", spec),
+        TextFieldSetup setup;
+        setup.text = "0";
+        setup.width = 70;
+        setup.height = 30;
+        k.objects.push_back(at(3, std::make_shared<TextSymbol>(name + "_lbl", setup),
                                "lbl_count_diamonds", -35, -15));
     }
     b->layers.push_back({"l", {k}});

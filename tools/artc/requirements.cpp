@@ -53,14 +53,14 @@ class Checker {
             skipContaining_ = il.value("skipContaining", skipContaining_);
         }
         if (req.contains("symbols"))
-            for (const auto& [name, spec] : req["symbols"].items())
-                checkSymbol(name, spec);
+            for (const auto& [name, rule] : req["symbols"].items())
+                checkSymbol(name, rule);
         if (req.contains("series"))
             for (const auto& s : req["series"])
                 checkSeries(s);
         if (req.contains("dolls"))
-            for (const auto& [name, spec] : req["dolls"].items())
-                checkDoll(name, spec);
+            for (const auto& [name, rule] : req["dolls"].items())
+                checkDoll(name, rule);
         if (req.contains("sounds"))
             for (const auto& s : req["sounds"]) {
                 const std::string n = s.get<std::string>();
@@ -237,8 +237,8 @@ class Checker {
     }
 
     // ---------------------------------------------------------------- symbols
-    void checkSymbol(const std::string& name, const Json& spec) {
-        const std::string why = spec.value("why", std::string());
+    void checkSymbol(const std::string& name, const Json& rule) {
+        const std::string why = rule.value("why", std::string());
         const Symbol* s = lib_.find(name);
         if (!s) {
             diags_.error({reqFile_, name, ""}, "required symbol \"" + name + "\" is missing" +
@@ -246,7 +246,7 @@ class Checker {
             return;
         }
         const Where at{s->file, s->name, "frame 1"};
-        const std::string kind = spec.value("kind", std::string("any"));
+        const std::string kind = rule.value("kind", std::string("any"));
         const char* actual = s->kind == SymbolKind::Clip    ? "clip"
                              : s->kind == SymbolKind::Image ? "image"
                                                             : "graphic";
@@ -257,13 +257,13 @@ class Checker {
                              actual + (kind == "clip" ? " (give it zv:kind=\"clip\")" : ""));
             return;
         }
-        if (spec.contains("minFrames") && s->frames < spec["minFrames"].get<int>())
+        if (rule.contains("minFrames") && s->frames < rule["minFrames"].get<int>())
             diags_.error({s->file, s->name, ""}, "has " + std::to_string(s->frames) +
                                                      " frames; needs at least " +
-                                                     std::to_string(spec["minFrames"].get<int>()) +
+                                                     std::to_string(rule["minFrames"].get<int>()) +
                                                      (why.empty() ? "" : " (" + why + ")"));
-        if (spec.contains("actions")) {
-            for (const auto& [frameText, ops] : spec["actions"].items()) {
+        if (rule.contains("actions")) {
+            for (const auto& [frameText, ops] : rule["actions"].items()) {
                 const int frame = std::stoi(frameText);
                 std::set<std::string> have;
                 if (auto it = s->actions.find(frame); it != s->actions.end())
@@ -277,23 +277,23 @@ class Checker {
                 }
             }
         }
-        if (spec.contains("childClips")) {
+        if (rule.contains("childClips")) {
             int n = 0;
             for (const Object* o : objectsAt(*s, 1))
                 n += kindMatches(*o, "clip") ? 1 : 0;
-            if (n < spec["childClips"].get<int>())
-                diags_.error(at, "needs at least " + std::to_string(spec["childClips"].get<int>()) +
+            if (n < rule["childClips"].get<int>())
+                diags_.error(at, "needs at least " + std::to_string(rule["childClips"].get<int>()) +
                                      " child clip(s) on frame 1 (instances of clip symbols); has " +
                                      std::to_string(n) + (why.empty() ? "" : " (" + why + ")"));
         }
-        if (spec.contains("children"))
-            for (const auto& e : parseEntries(spec["children"]))
+        if (rule.contains("children"))
+            for (const auto& e : parseEntries(rule["children"]))
                 checkEntry(*s, 1, at, e, false, why);
-        if (spec.contains("optionalChildren"))
-            for (const auto& e : parseEntries(spec["optionalChildren"]))
+        if (rule.contains("optionalChildren"))
+            for (const auto& e : parseEntries(rule["optionalChildren"]))
                 checkEntry(*s, 1, at, e, true, why);
-        if (spec.contains("scenes")) {
-            for (const auto& [scene, sspec] : spec["scenes"].items()) {
+        if (rule.contains("scenes")) {
+            for (const auto& [scene, sceneRule] : rule["scenes"].items()) {
                 const Scene* sc = s->scene(scene);
                 if (!sc) {
                     diags_.error({s->file, s->name, ""},
@@ -301,20 +301,20 @@ class Checker {
                     continue;
                 }
                 const Where w{s->file, s->name, "scene " + scene + ", frame 1"};
-                if (sspec.contains("required"))
-                    for (const auto& e : parseEntries(sspec["required"]))
+                if (sceneRule.contains("required"))
+                    for (const auto& e : parseEntries(sceneRule["required"]))
                         checkEntry(*s, sc->first, w, e, false, "");
-                if (sspec.contains("optional"))
-                    for (const auto& e : parseEntries(sspec["optional"]))
+                if (sceneRule.contains("optional"))
+                    for (const auto& e : parseEntries(sceneRule["optional"]))
                         checkEntry(*s, sc->first, w, e, true, "");
             }
         }
     }
 
-    void checkSeries(const Json& spec) {
-        const std::string prefix = spec.value("prefix", std::string());
-        const std::string kind = spec.value("kind", std::string("any"));
-        const int min = spec.value("min", 1);
+    void checkSeries(const Json& rule) {
+        const std::string prefix = rule.value("prefix", std::string());
+        const std::string kind = rule.value("kind", std::string("any"));
+        const int min = rule.value("min", 1);
         std::set<int> numbers;
         for (const auto& s : lib_.symbols) {
             if (!s.name.starts_with(prefix) || s.name.size() == prefix.size()) continue;
@@ -345,7 +345,7 @@ class Checker {
         if (int(numbers.size()) < min)
             diags_.error({reqFile_, prefix + std::to_string(numbers.size()), ""},
                          "needs at least " + std::to_string(min) + " symbol(s) " + prefix + "0, " +
-                             prefix + "1, ... (" + spec.value("why", std::string()) + ")");
+                             prefix + "1, ... (" + rule.value("why", std::string()) + ")");
     }
 
     // ---------------------------------------------------------------- dolls
@@ -367,14 +367,14 @@ class Checker {
         }
     }
 
-    void checkDoll(const std::string& name, const Json& spec) {
+    void checkDoll(const std::string& name, const Json& rule) {
         const Symbol* doll = lib_.find(name);
         if (!doll) {
             diags_.error({reqFile_, name, ""}, "required doll clip \"" + name + "\" is missing");
             return;
         }
         const Where at{doll->file, doll->name, "frame 1"};
-        const bool tree = spec.value("format", std::string("tree")) == "tree";
+        const bool tree = rule.value("format", std::string("tree")) == "tree";
         std::map<std::string, std::vector<Part>> groups;
         if (tree) {
             walkTree(*doll, groups, 0);
@@ -382,8 +382,8 @@ class Checker {
             for (const Object* o : objectsAt(*doll, 1))
                 if (!o->name.empty()) groups[o->name].push_back({o, doll});
         }
-        if (spec.contains("directChildren")) {
-            for (const auto& c : spec["directChildren"]) {
+        if (rule.contains("directChildren")) {
+            for (const auto& c : rule["directChildren"]) {
                 const std::string n = c.get<std::string>();
                 const Object* o = findNamed(*doll, 1, {n});
                 if (!o)
@@ -398,8 +398,8 @@ class Checker {
             tree ? "at any depth of the doll, inside clips whose names do not contain \"" +
                        skipContaining_ + "\""
                  : "directly in the doll";
-        if (spec.contains("categories")) {
-            for (const auto& [cat, cspec] : spec["categories"].items()) {
+        if (rule.contains("categories")) {
+            for (const auto& [cat, categoryRule] : rule["categories"].items()) {
                 auto it = groups.find(cat);
                 if (it == groups.end()) {
                     diags_.error(
@@ -409,7 +409,7 @@ class Checker {
                     continue;
                 }
                 const auto& parts = it->second;
-                const int instances = cspec.value("instances", 1);
+                const int instances = categoryRule.value("instances", 1);
                 if (int(parts.size()) < instances)
                     diags_.error(at, "category \"" + cat + "\" needs " + std::to_string(instances) +
                                          " part clips named \"" + cat + "\"; found " +
@@ -424,7 +424,7 @@ class Checker {
                         continue;
                     }
                     symbols.insert(lib_.find(p.object->symbol));
-                    if (cspec.value("extraOut", false) && p.parent == doll)
+                    if (categoryRule.value("extraOut", false) && p.parent == doll)
                         diags_.error({p.parent->file, p.parent->name, "frame 1"},
                                      "part \"" + cat +
                                          "\" shows its thumbnails from its parent clip, so it must "
@@ -435,8 +435,8 @@ class Checker {
                 }
                 for (const Symbol* ps : symbols) {
                     checkItemLabels(*ps, cat, diags_);
-                    if (cspec.contains("def")) {
-                        const int def = cspec["def"].get<int>();
+                    if (categoryRule.contains("def")) {
+                        const int def = categoryRule["def"].get<int>();
                         if (def > ps->frames)
                             diags_.error({ps->file, ps->name, Where::frameText(def)},
                                          "the default frame " + std::to_string(def) +
@@ -463,8 +463,8 @@ class Checker {
                 }
             }
         }
-        if (spec.contains("parts")) {
-            for (const auto& [part, pspec] : spec["parts"].items()) {
+        if (rule.contains("parts")) {
+            for (const auto& [part, pspec] : rule["parts"].items()) {
                 auto it = groups.find(part);
                 const std::string why = pspec.value("why", std::string());
                 if (it == groups.end()) {

@@ -344,31 +344,31 @@ struct ArtLibrary::Impl {
     std::shared_ptr<const Symbol> readText(const Json& t, const std::string& w,
                                            const std::string& name) {
         if (!t.is_object()) fail(w + ": not a record");
-        TextFieldSpec spec;
-        spec.text = optText(t, "text", w);
-        spec.format.size = std::clamp(number(field(t, "size", w), w + ".size"), 1.0, 1000.0);
+        TextFieldSetup setup;
+        setup.text = optText(t, "text", w);
+        setup.format.size = std::clamp(number(field(t, "size", w), w + ".size"), 1.0, 1000.0);
         const double alpha = t.contains("alpha") ? number(t["alpha"], w + ".alpha") : 1.0;
-        spec.format.color = hexColor(text(field(t, "color", w), w + ".color"), alpha, w);
+        setup.format.color = hexColor(text(field(t, "color", w), w + ".color"), alpha, w);
         const std::string font = optText(t, "font", w);
-        if (!font.empty()) spec.format.font = font;
-        spec.format.bold = optBool(t, "bold", false);
+        if (!font.empty()) setup.format.font = font;
+        setup.format.bold = optBool(t, "bold", false);
         const std::string align = optText(t, "align", w);
-        spec.format.align = align == "center"  ? TextAlign::Center
+        setup.format.align = align == "center"  ? TextAlign::Center
                             : align == "right" ? TextAlign::Right
                                                : TextAlign::Left;
         const std::string autosize = optText(t, "autosize", w);
-        spec.autoSize = autosize == "left"     ? AutoSize::Left
+        setup.autoSize = autosize == "left"     ? AutoSize::Left
                         : autosize == "center" ? AutoSize::Center
                         : autosize == "right"  ? AutoSize::Right
                                                : AutoSize::None;
-        spec.embedFonts = !optBool(t, "device", false);
-        spec.wordWrap = optBool(t, "wrap", false);
-        spec.multiline = optBool(t, "multiline", false);
+        setup.embedFonts = !optBool(t, "device", false);
+        setup.wordWrap = optBool(t, "wrap", false);
+        setup.multiline = optBool(t, "multiline", false);
         const Json& box = field(t, "box", w);
         if (!box.is_array() || box.size() != 2) fail(w + ".box: not [width, height]");
-        spec.width = std::clamp(number(box[0], w + ".box"), 0.0, 100000.0);
-        spec.height = std::clamp(number(box[1], w + ".box"), 0.0, 100000.0);
-        return std::make_shared<TextSymbol>(name, std::move(spec));
+        setup.width = std::clamp(number(box[0], w + ".box"), 0.0, 100000.0);
+        setup.height = std::clamp(number(box[1], w + ".box"), 0.0, 100000.0);
+        return std::make_shared<TextSymbol>(name, std::move(setup));
     }
 
     void readClip(ClipSymbol& clip, const Json& s) {

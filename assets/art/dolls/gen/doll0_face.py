@@ -186,8 +186,8 @@ def lash(u, length, bend=0.35, width=1.9, tilt=0.0):
     return d, tip
 
 
-def lashes(spec, fill="#ffffff"):
-    return "".join(fillp(lash(*s)[0], fill) for s in spec)
+def lashes(strokes, fill="#ffffff"):
+    return "".join(fillp(lash(*s)[0], fill) for s in strokes)
 
 
 def lash_items():
