@@ -37,6 +37,25 @@ void prepare(const ColorRecord& in, std::string& k1, std::string& k2, std::strin
         if (n != k1 && n != k3) k2 = n;
 }
 
+// A drift record: the colour's own channels and their order, destinations and speeds to come.
+ColorRecord driftFrom(const ColorRecord& colour, const std::string& k1, const std::string& k2,
+                      const std::string& k3) {
+    ColorRecord out;
+    out.c1 = k1;
+    out.c2 = k2;
+    out.c3 = k3;
+    out.r = colour.r;
+    out.g = colour.g;
+    out.b = colour.b;
+    return out;
+}
+
+// Each channel's step toward its destination.
+void setSpeeds(ColorRecord& out, const ColorRecord& colour, double speed) {
+    for (const char* ch : kChannels)
+        out.speed(ch) = (*out.dest(ch) - colour.channel(ch)) * speed;
+}
+
 int truncInt(double v) {
     if (!std::isfinite(v)) return 0;
     return static_cast<int>(std::trunc(v));
@@ -161,19 +180,16 @@ ColorRecord Util::getRandomColorFamily(const ColorRecord& colour, bool preview, 
         n3 = d % 2 == 0 ? given3 + d : given3 - d;
 
     ColorRecord out;
-    out.c1 = k1;
-    out.c2 = k2;
-    out.c3 = k3;
     if (preview) {
-        out.r = colour.r;
-        out.g = colour.g;
-        out.b = colour.b;
+        out = driftFrom(colour, k1, k2, k3);
         out.dest(k1) = n1;
         out.dest(k2) = n2;
         out.dest(k3) = n3;
-        for (const char* ch : kChannels)
-            out.speed(ch) = (*out.dest(ch) - colour.channel(ch)) * speed;
+        setSpeeds(out, colour, speed);
     } else {
+        out.c1 = k1;
+        out.c2 = k2;
+        out.c3 = k3;
         out.channel(k1) = n1;
         out.channel(k2) = n2;
         out.channel(k3) = n3;
@@ -184,13 +200,7 @@ ColorRecord Util::getRandomColorFamily(const ColorRecord& colour, bool preview, 
 ColorRecord Util::colorToRandom(const ColorRecord& colour, double speed) {
     std::string k1, k2, k3;
     prepare(colour, k1, k2, k3);
-    ColorRecord out;
-    out.c1 = k1;
-    out.c2 = k2;
-    out.c3 = k3;
-    out.r = colour.r;
-    out.g = colour.g;
-    out.b = colour.b;
+    ColorRecord out = driftFrom(colour, k1, k2, k3);
     const int d1 = randRangeInt(30, truncInt(colour.channel(k3)));
     out.dest(k1) = d1;
     if (d1 % 2 == 0) {
@@ -200,21 +210,14 @@ ColorRecord Util::colorToRandom(const ColorRecord& colour, double speed) {
         out.dest(k2) = randRangeInt(truncInt(colour.channel(k1)), 255);
         out.dest(k3) = randRangeInt(truncInt(colour.channel(k2)), 122);
     }
-    for (const char* ch : kChannels)
-        out.speed(ch) = (*out.dest(ch) - colour.channel(ch)) * speed;
+    setSpeeds(out, colour, speed);
     return out;
 }
 
 ColorRecord Util::colorToWhite(const ColorRecord& colour, double speed) {
     std::string k1, k2, k3;
     prepare(colour, k1, k2, k3);
-    ColorRecord out;
-    out.c1 = k1;
-    out.c2 = k2;
-    out.c3 = k3;
-    out.r = colour.r;
-    out.g = colour.g;
-    out.b = colour.b;
+    ColorRecord out = driftFrom(colour, k1, k2, k3);
     const double pace = (255 - colour.channel(k3)) * speed;
     for (const char* ch : kChannels) {
         out.dest(ch) = 255;

@@ -1,8 +1,9 @@
 #include "library_writer.h"
 
+#include "parallel.h"
+
 #include <atomic>
 #include <mutex>
-#include <thread>
 
 #include <cairo.h>
 #include <nlohmann/json.hpp>
@@ -58,12 +59,7 @@ bool writePages(const Library& library, const std::vector<Page>& pages, const Ou
             }
         }
     };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < jobs; ++t)
-        threads.emplace_back(work);
-    work();
-    for (auto& t : threads)
-        t.join();
+    runOnThreads(jobs, work);
     return ok;
 }
 

@@ -1,5 +1,7 @@
 #include "raster.h"
 
+#include "parallel.h"
+
 #include "svg_values.h"
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <cstdint>
 #include <cmath>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include <cairo.h>
@@ -177,12 +178,7 @@ void measureDrawings(Library& library, Diagnostics& diags, int jobs) {
             if (!d.empty && !d.image) trimToCoverage(d);
         }
     };
-    std::vector<std::thread> threads;
-    for (int t = 1; t < jobs; ++t)
-        threads.emplace_back(work);
-    work();
-    for (auto& t : threads)
-        t.join();
+    runOnThreads(jobs, work);
 }
 
 bool renderDrawing(const Drawing& d, cairo_t* cr, double scale, int ox, int oy,
