@@ -80,7 +80,8 @@ struct Scene {
         // Background scaled to cover the screen, proportions kept, centred.
         auto bgPixels = gradientPicture(640, 960, 1, false);
         const double cover = std::max(double(kWidth) / 640, double(kHeight) / 960);
-        stage->addChild(bitmap(bgPixels, (kWidth - 640 * cover) / 2, (kHeight - 960 * cover) / 2, cover));
+        stage->addChild(
+            bitmap(bgPixels, (kWidth - 640 * cover) / 2, (kHeight - 960 * cover) / 2, cover));
 
         // The doll: 40 overlapping parts, some of them turned a little.
         auto doll = Container::create();
@@ -100,7 +101,8 @@ struct Scene {
             for (int k = 0; k < 8; ++k) {
                 const double ang = k * 45 * 3.14159265 / 180;
                 wheel->addChild(bitmap(gradientPicture(70, 70, 60 + k, false),
-                                       std::cos(ang) * 120 - 35, std::sin(ang) * 120 - 35, 1, k * 45));
+                                       std::cos(ang) * 120 - 35, std::sin(ang) * 120 - 35, 1,
+                                       k * 45));
             }
             wheel->setPosition(w == 0 ? 200 : 880, 1450);
             wheel->setRotation(17 + w * 30);
@@ -162,7 +164,9 @@ struct Scene {
     }
 };
 
-double ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(WallClock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -176,10 +180,14 @@ int main(int argc, char** argv) {
     std::string png;
     bool particles = true, wheel = true;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(5, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) png = argv[++i];
-        else if (!std::strcmp(argv[i], "--still-particles")) particles = false;
-        else if (!std::strcmp(argv[i], "--still-wheel")) wheel = false;
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(5, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
+            png = argv[++i];
+        else if (!std::strcmp(argv[i], "--still-particles"))
+            particles = false;
+        else if (!std::strcmp(argv[i], "--still-wheel"))
+            wheel = false;
     }
     Log::setEcho(false);
     installRenderer();

@@ -17,17 +17,17 @@ namespace {
 // The game itself: the compiled art loaded into the stage's library and the document clip
 // started on the stage.
 class GameApp final : public App {
-public:
+  public:
     GameApp(zr::Stage& stage, const LaunchOptions& options, zp::Services& services,
             std::shared_ptr<zr::ArtLibrary> art, std::shared_ptr<const zr::ClipSymbol> document)
         : art_(std::move(art)) {
         zv::Ports ports = zv::Ports::from(services, options.seed);
         // The calendar follows the stage's clock from the moment of launch, so a virtual run
         // moves through days as its time passes.
-        const double launchEpochMs = static_cast<double>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::system_clock::now().time_since_epoch())
-                .count());
+        const double launchEpochMs =
+            static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count());
         const zr::Clock* clock = &stage.clock();
         const double launchStageMs = static_cast<double>(clock->nowMs());
         ports.wallClock = [=] {
@@ -57,7 +57,7 @@ public:
         return zv::toText(*k);
     }
 
-private:
+  private:
     std::shared_ptr<zr::ArtLibrary> art_;
 };
 
@@ -88,9 +88,11 @@ std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options,
     load.contentScale = zv::Linker::measure(device.capabilities(), width, height).contentScale;
     auto art = zr::ArtLibrary::load(path, stage.library(), load);
     auto document =
-        art ? std::dynamic_pointer_cast<const zr::ClipSymbol>(stage.library().find("document")) : nullptr;
+        art ? std::dynamic_pointer_cast<const zr::ClipSymbol>(stage.library().find("document"))
+            : nullptr;
     if (!document) {
-        zr::Log::write("zorvine: the art at " + path + " has no document clip; showing the runtime demo");
+        zr::Log::write("zorvine: the art at " + path +
+                       " has no document clip; showing the runtime demo");
         stage.library().clear();
         return startDemoApp(stage);
     }

@@ -5,6 +5,7 @@
 #include "app/global.h"
 #include "app/linker.h"
 #include "app/nav.h"
+#include "app/resets.h"
 #include "app/scene_registry.h"
 #include "options/i18n.h"
 #include "options/ksound.h"
@@ -35,6 +36,8 @@ void Game::shutdown() {
         stage.tweens().stopAll();
         stage.scheduler().clear();
     }
+    // Services that registered their own reset (newest first), then the spine's.
+    Resets::runAll();
     Garbage::reset();
     KTimer::releaseAllRunning();
     Global::reset();

@@ -32,10 +32,12 @@ void transformPixels(std::uint32_t* px, std::size_t count, const zr::ColorTransf
         const double a = (p >> 24) / 255.0;
         double c[3] = {0, 0, 0};
         if (a > 0)
-            for (int k = 0; k < 3; ++k) c[k] = ((p >> (16 - 8 * k)) & 255) / a;
+            for (int k = 0; k < 3; ++k)
+                c[k] = ((p >> (16 - 8 * k)) & 255) / a;
         const double mul[3] = {ct.redMultiplier, ct.greenMultiplier, ct.blueMultiplier};
         const double off[3] = {ct.redOffset, ct.greenOffset, ct.blueOffset};
-        const double na = std::clamp(a * 255 * ct.alphaMultiplier + ct.alphaOffset, 0.0, 255.0) / 255;
+        const double na =
+            std::clamp(a * 255 * ct.alphaMultiplier + ct.alphaOffset, 0.0, 255.0) / 255;
         std::uint32_t out = static_cast<std::uint32_t>(std::lround(na * 255)) << 24;
         for (int k = 0; k < 3; ++k) {
             const double v = std::clamp(c[k] * mul[k] + off[k], 0.0, 255.0);
@@ -51,10 +53,11 @@ void setColor(cairo_t* cr, zr::Color c, const zr::ColorTransform& ct) {
 }
 
 class Runner {
-public:
+  public:
     Runner(cairo_t* cr, zr::RenderQuality q) : cr_(cr), quality_(q) {}
     ~Runner() {
-        for (auto& [face, cf] : faces_) cairo_font_face_destroy(cf);
+        for (auto& [face, cf] : faces_)
+            cairo_font_face_destroy(cf);
     }
 
     void run(const zr::DrawList& list, std::size_t begin, std::size_t end) {
@@ -73,7 +76,7 @@ public:
         }
     }
 
-private:
+  private:
     static std::size_t matchingEnd(const zr::DrawList& list, std::size_t b) {
         int depth = 0;
         for (std::size_t i = b; i < list.commands.size(); ++i) {
@@ -156,7 +159,8 @@ private:
                         cairo_fill(cr_);
                     } else if constexpr (std::is_same_v<T, zr::FillRoundRect>) {
                         const zr::Rect& r = g.rect;
-                        const double rad = std::clamp(g.radius, 0.0, std::min(r.width, r.height) / 2);
+                        const double rad =
+                            std::clamp(g.radius, 0.0, std::min(r.width, r.height) / 2);
                         const double pi = std::numbers::pi;
                         cairo_new_sub_path(cr_);
                         cairo_arc(cr_, r.right() - rad, r.top() + rad, rad, -pi / 2, 0);
@@ -176,8 +180,8 @@ private:
                         if (!px) return;
                         const double sx = g.dest.width / g.source.width;
                         const double sy = g.dest.height / g.source.height;
-                        const zr::Matrix imageToLocal{sx, 0, 0, sy, g.dest.x - g.source.x * sx,
-                                                      g.dest.y - g.source.y * sy};
+                        const zr::Matrix imageToLocal{
+                            sx, 0, 0, sy, g.dest.x - g.source.x * sx, g.dest.y - g.source.y * sy};
                         cairo_identity_matrix(cr_);
                         paintImage(*px, g.source, c.matrix * imageToLocal, c.color, true);
                     }
@@ -190,8 +194,8 @@ private:
     cairo_font_face_t* face(const zr::text::FontFace* f) {
         auto it = faces_.find(f);
         if (it != faces_.end()) return it->second;
-        cairo_font_face_t* cf =
-            cairo_ft_font_face_create_for_ft_face(reinterpret_cast<FT_Face>(f->face), FT_LOAD_NO_HINTING);
+        cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(
+            reinterpret_cast<FT_Face>(f->face), FT_LOAD_NO_HINTING);
         faces_[f] = cf;
         return cf;
     }
@@ -209,7 +213,8 @@ private:
         cairo_font_options_destroy(opt);
         cairo_set_font_size(cr_, layout.size);
         std::map<const zr::text::FontFace*, std::vector<cairo_glyph_t>> byFace;
-        for (const auto& g : layout.glyphs) byFace[g.face].push_back({g.glyph, g.x, g.y});
+        for (const auto& g : layout.glyphs)
+            byFace[g.face].push_back({g.glyph, g.x, g.y});
         for (auto& [f, glyphs] : byFace) {
             cairo_set_font_face(cr_, face(f));
             cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
@@ -253,8 +258,8 @@ private:
         }
         cairo_save(cr_);
         cairo_identity_matrix(cr_);
-        cairo_set_operator(cr_, g.blend == zr::BlendMode::Erase ? CAIRO_OPERATOR_DEST_OUT
-                                                                : CAIRO_OPERATOR_OVER);
+        cairo_set_operator(
+            cr_, g.blend == zr::BlendMode::Erase ? CAIRO_OPERATOR_DEST_OUT : CAIRO_OPERATOR_OVER);
         cairo_set_source(cr_, content);
         if (mask)
             cairo_mask(cr_, mask);

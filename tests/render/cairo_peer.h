@@ -10,7 +10,7 @@ namespace zt {
 // reference the compositor's pictures are compared with and as the peer its speed is
 // measured against. It draws every frame whole; it keeps nothing between frames except fonts.
 class CairoPeer {
-public:
+  public:
     // Clears target and draws the stage into it.
     void renderStage(zr::Stage& stage, zr::PixelBuffer& target);
     // Draws a list over target's pixels.

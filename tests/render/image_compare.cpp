@@ -18,7 +18,8 @@ ImageDifference compareImages(const zr::PixelBuffer& a, const zr::PixelBuffer& e
     for (std::size_t i = 0; i < n; ++i) {
         int worst = 0;
         for (int s = 0; s < 32; s += 8)
-            worst = std::max(worst, std::abs(int((a.data()[i] >> s) & 255) - int((e.data()[i] >> s) & 255)));
+            worst = std::max(
+                worst, std::abs(int((a.data()[i] >> s) & 255) - int((e.data()[i] >> s) & 255)));
         d.maxChannelDifference = std::max(d.maxChannelDifference, worst);
         if (worst <= tolerance) ++ok;
     }

@@ -83,23 +83,46 @@ TEST(IncrementalTest, RandomChangesDrawTheSameAsWholeFrames) {
         for (int k = 0; k < changes; ++k) {
             auto& m = movers[static_cast<std::size_t>(pick(int(movers.size())))];
             switch (pick(12)) {
-                case 0: m->setX(m->x() + pick(21) - 10 + 0.37); break;
-                case 1: m->setRotation(m->rotation() + 11); break;
-                case 2: m->setAlpha(0.2 + pick(8) / 10.0); break;
-                case 3: m->setVisible(!m->visible()); break;
-                case 4: st.setChildIndex(m.get(), pick(st.numChildren())); break;
-                case 5: deepChild->setX(deepChild->x() + 1); break;
-                case 6: deepChild->setColorTransform(ColorTransform::solidTint(Color{255, 0, 0, 255})); break;
-                case 7: cached->setX(cached->x() + 1); break;
-                case 8: mask->setX(mask->x() + 3); break;
-                case 9: eraser->setY(eraser->y() + 2); break;
-                case 10: label->setText("Frame " + std::to_string(frame)); break;
+                case 0:
+                    m->setX(m->x() + pick(21) - 10 + 0.37);
+                    break;
+                case 1:
+                    m->setRotation(m->rotation() + 11);
+                    break;
+                case 2:
+                    m->setAlpha(0.2 + pick(8) / 10.0);
+                    break;
+                case 3:
+                    m->setVisible(!m->visible());
+                    break;
+                case 4:
+                    st.setChildIndex(m.get(), pick(st.numChildren()));
+                    break;
+                case 5:
+                    deepChild->setX(deepChild->x() + 1);
+                    break;
+                case 6:
+                    deepChild->setColorTransform(ColorTransform::solidTint(Color{255, 0, 0, 255}));
+                    break;
+                case 7:
+                    cached->setX(cached->x() + 1);
+                    break;
+                case 8:
+                    mask->setX(mask->x() + 3);
+                    break;
+                case 9:
+                    eraser->setY(eraser->y() + 2);
+                    break;
+                case 10:
+                    label->setText("Frame " + std::to_string(frame));
+                    break;
                 case 11:
                     bitmapPixels->fillRect({pick(20), pick(20), 3, 3}, 0xff0000ffu);
                     break;
             }
         }
-        ASSERT_EQ(f.renderAndCompare("incremental-" + std::to_string(frame)), "") << "frame " << frame;
+        ASSERT_EQ(f.renderAndCompare("incremental-" + std::to_string(frame)), "")
+            << "frame " << frame;
     }
 }
 

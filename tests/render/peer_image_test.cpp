@@ -11,7 +11,7 @@ namespace zt {
 namespace {
 
 class PeerImageTest : public ::testing::TestWithParam<Scene> {
-protected:
+  protected:
     void SetUp() override { zr::Log::setEcho(false); }
 };
 

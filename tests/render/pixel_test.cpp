@@ -25,7 +25,9 @@ struct Frame {
     }
 };
 
-int channel(std::uint32_t argb, int shift) { return int((argb >> shift) & 255); }
+int channel(std::uint32_t argb, int shift) {
+    return int((argb >> shift) & 255);
+}
 
 void expectNear(std::uint32_t actual, std::uint32_t expected, int tolerance, const char* what) {
     for (int s = 0; s < 32; s += 8)
@@ -151,8 +153,8 @@ TEST(PixelTest, SpritesHitOnlyWhereTheirPixelsAreOpaque) {
     auto holder = Container::create();
     holder->addChild(s);
     f.stage->addChild(holder);
-    EXPECT_FALSE(s->hitTestPoint({4, 10}, true));   // page x 7: transparent
-    EXPECT_TRUE(s->hitTestPoint({14, 10}, true));   // page x 12: opaque
+    EXPECT_FALSE(s->hitTestPoint({4, 10}, true));  // page x 7: transparent
+    EXPECT_TRUE(s->hitTestPoint({14, 10}, true));  // page x 12: opaque
     EXPECT_EQ(f.stage->hitTarget({14, 10}), holder.get());
     EXPECT_EQ(f.stage->hitTarget({4, 10}), f.stage.get());
 }

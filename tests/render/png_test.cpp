@@ -49,7 +49,8 @@ TEST(PngTest, BadInputGivesNothingAndALogLine) {
     cases.push_back({"not a png", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}, {}});
     cases.push_back({"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 40), {}});
     auto flipped = good;
-    for (std::size_t i = 40; i < flipped.size() - 20; i += 7) flipped[i] ^= 0x5a;
+    for (std::size_t i = 40; i < flipped.size() - 20; i += 7)
+        flipped[i] ^= 0x5a;
     cases.push_back({"damaged data", flipped, {}});
     PngLimits small;
     small.maxWidth = 8;
@@ -98,11 +99,10 @@ TEST(PngTest, CorpusFilesAreReadSafely) {
         int width;  // 0: refused
         int height;
     };
-    const Case cases[] = {{"rgba.png", 7, 5},        {"palette.png", 9, 4},
-                          {"gray16.png", 6, 6},      {"interlaced.png", 8, 8},
-                          {"graya.png", 3, 3},       {"truncated.png", 0, 0},
-                          {"flipped.png", 0, 0},     {"not_png.png", 0, 0},
-                          {"huge_header.png", 0, 0}};
+    const Case cases[] = {
+        {"rgba.png", 7, 5},       {"palette.png", 9, 4}, {"gray16.png", 6, 6},
+        {"interlaced.png", 8, 8}, {"graya.png", 3, 3},   {"truncated.png", 0, 0},
+        {"flipped.png", 0, 0},    {"not_png.png", 0, 0}, {"huge_header.png", 0, 0}};
     for (const Case& c : cases) {
         Log::clear();
         auto p = readPng((dir / c.file).string());

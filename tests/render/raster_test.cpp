@@ -25,7 +25,8 @@ void referenceDraw(PixelBuffer& dst, const PixelBuffer& src, const Matrix& m, st
     for (int y = 0; y < dst.height(); ++y) {
         // Row start and step exactly as the kernels compute them.
         const Point p0 = inv.apply(Point{0.5, y + 0.5});
-        std::int64_t u = std::llround(p0.x * 65536.0) - 32768, v = std::llround(p0.y * 65536.0) - 32768;
+        std::int64_t u = std::llround(p0.x * 65536.0) - 32768,
+                     v = std::llround(p0.y * 65536.0) - 32768;
         const std::int64_t du = std::llround(inv.a * 65536.0), dv = std::llround(inv.b * 65536.0);
         for (int x = 0; x < dst.width(); ++x, u += du, v += dv) {
             const int ix = int(u >> 16), iy = int(v >> 16);
@@ -46,11 +47,13 @@ TEST(RasterTest, VectorPairsGiveTheOnePixelResult) {
                              Matrix::scaling(1.3, 0.8) * Matrix::translation(-20, -15);
             auto fast = PixelBuffer::create(80, 70, true, 0xff204060u);
             auto slow = PixelBuffer::create(80, 70, true, 0xff204060u);
-            drawImage(Surface::of(*fast), fast->rect(), Image{src->data(), src->width(), src->rect()},
-                      m, PixelColor(ColorTransform::alpha(alpha)), Filter::Bilinear);
+            drawImage(Surface::of(*fast), fast->rect(),
+                      Image{src->data(), src->width(), src->rect()}, m,
+                      PixelColor(ColorTransform::alpha(alpha)), Filter::Bilinear);
             referenceDraw(*slow, *src, m, std::uint32_t(std::lround(alpha * 255)));
             int differing = 0;
-            for (int i = 0; i < 80 * 70; ++i) differing += fast->data()[i] != slow->data()[i];
+            for (int i = 0; i < 80 * 70; ++i)
+                differing += fast->data()[i] != slow->data()[i];
             EXPECT_EQ(differing, 0) << "angle " << angle << " alpha " << alpha;
         }
     }

@@ -72,7 +72,9 @@ SceneStage::SceneStage(const Scene& s) {
     s.build(*stage);
 }
 
-SceneStage::~SceneStage() { stage->removeAllChildren(); }
+SceneStage::~SceneStage() {
+    stage->removeAllChildren();
+}
 
 namespace {
 
@@ -103,11 +105,12 @@ std::vector<Scene> featureScenes() {
     std::vector<Scene> s;
     s.push_back({"bitmaps_transformed", [](Stage& st) {
                      background(st);
-                     st.addChild(bitmapAt(makePicture(60, 40), 10, 10));             // integer offset
-                     st.addChild(bitmapAt(makePicture(60, 40, 1), 80.4, 12.7));      // fractional offset
+                     st.addChild(bitmapAt(makePicture(60, 40), 10, 10));  // integer offset
+                     st.addChild(
+                         bitmapAt(makePicture(60, 40, 1), 80.4, 12.7));  // fractional offset
                      st.addChild(bitmapAt(makePicture(40, 30, 2), 150, 10, 2.3));    // scaled up
                      st.addChild(bitmapAt(makePicture(120, 90, 3), 250, 10, 0.55));  // scaled down
-                     st.addChild(bitmapAt(makePicture(80, 50, 4), 60, 110, 1.4, 33)); // rotated
+                     st.addChild(bitmapAt(makePicture(80, 50, 4), 60, 110, 1.4, 33));  // rotated
                      auto skew = bitmapAt(makePicture(70, 40, 5), 200, 120);
                      skew->setMatrix(Matrix{1.2, 0.3, -0.5, 0.9, 200, 120});
                      st.addChild(skew);
@@ -115,7 +118,8 @@ std::vector<Scene> featureScenes() {
                      mirrored->setScaleX(-1);
                      st.addChild(mirrored);
                  }});
-    s.push_back({"bitmaps_medium_quality", [](Stage& st) {
+    s.push_back({"bitmaps_medium_quality",
+                 [](Stage& st) {
                      background(st);
                      st.addChild(bitmapAt(makePicture(40, 30, 2), 10.3, 10, 2.37));
                      st.addChild(bitmapAt(makePicture(80, 50, 4), 150, 60, 1.3, -25));
@@ -208,18 +212,19 @@ std::vector<Scene> featureScenes() {
                      faded->setPosition(190, 100);
                      st.addChild(faded);
                  }});
-    s.push_back({"text", [](Stage& st) {
-                     background(st);
-                     st.addChild(textAt("Left aligned, wrapping inside its box: Příliš žluťoučký kůň", 5, 5,
-                                        150, 90, 14, TextAlign::Left, true));
-                     st.addChild(textAt("Centre\nŐrült ğüzel", 160, 5, 150, 60, 18, TextAlign::Center));
-                     st.addChild(textAt("Right", 160, 70, 150, 30, 16, TextAlign::Right));
-                     st.addChild(textAt("Привет 你好 こんにちは 안녕", 5, 110, 310, 40, 20,
-                                        TextAlign::Left, false, false));
-                     auto turned = textAt("Turned text", 60, 160, 200, 40, 22, TextAlign::Left);
-                     turned->setRotation(-12);
-                     st.addChild(turned);
-                 }});
+    s.push_back(
+        {"text", [](Stage& st) {
+             background(st);
+             st.addChild(textAt("Left aligned, wrapping inside its box: Příliš žluťoučký kůň", 5, 5,
+                                150, 90, 14, TextAlign::Left, true));
+             st.addChild(textAt("Centre\nŐrült ğüzel", 160, 5, 150, 60, 18, TextAlign::Center));
+             st.addChild(textAt("Right", 160, 70, 150, 30, 16, TextAlign::Right));
+             st.addChild(textAt("Привет 你好 こんにちは 안녕", 5, 110, 310, 40, 20, TextAlign::Left,
+                                false, false));
+             auto turned = textAt("Turned text", 60, 160, 200, 40, 22, TextAlign::Left);
+             turned->setRotation(-12);
+             st.addChild(turned);
+         }});
     return s;
 }
 

@@ -23,8 +23,8 @@ std::shared_ptr<zr::PixelBuffer> makeSoftSpot(int size);
 std::shared_ptr<zr::Bitmap> bitmapAt(std::shared_ptr<zr::PixelBuffer> px, double x, double y,
                                      double scale = 1, double rotation = 0);
 std::shared_ptr<zr::TextField> textAt(const std::string& text, double x, double y, double w,
-                                      double h, double size, zr::TextAlign align,
-                                      bool wrap = false, bool embedded = true);
+                                      double h, double size, zr::TextAlign align, bool wrap = false,
+                                      bool embedded = true);
 
 // A stage and its clock, built by a scene function.
 struct Scene {
@@ -35,7 +35,9 @@ struct Scene {
 };
 
 // Test names print the scene's name rather than its bytes.
-inline void PrintTo(const Scene& s, std::ostream* os) { *os << s.name; }
+inline void PrintTo(const Scene& s, std::ostream* os) {
+    *os << s.name;
+}
 
 struct SceneStage {
     zr::VirtualClock clock;

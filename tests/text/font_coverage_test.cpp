@@ -17,8 +17,9 @@ struct Alphabet {
     const char* letters;  // lower and upper case, plus the letters the language adds
 };
 
-const char* const kCommon = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
-                            ".,;:!?'\"()-%/&+=*#@";
+const char* const kCommon =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+    ".,;:!?'\"()-%/&+=*#@";
 
 const Alphabet kAlphabets[] = {
     {"cs", "áčďéěíňóřšťúůýž ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ"},

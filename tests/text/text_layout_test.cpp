@@ -37,8 +37,8 @@ TEST(TextLayoutTest, WrappedLinesFitTheBoxAndKeepWordsWhole) {
     EXPECT_DOUBLE_EQ(l.lines[0].y, kGutter);
     EXPECT_NEAR(l.lines[1].y - l.lines[0].y, l.lines[0].height, 1e-9);
     // No line starts with a space: every glyph of a line lies right of its start.
-    const TextLayout unwrapped = layoutText(*field(t->text(), 160, 200, TextAlign::Left, false),
-                                            t->contentBounds());
+    const TextLayout unwrapped =
+        layoutText(*field(t->text(), 160, 200, TextAlign::Left, false), t->contentBounds());
     EXPECT_EQ(unwrapped.lines.size(), 1u);
     EXPECT_GT(unwrapped.width, 160);
     EXPECT_EQ(unwrapped.glyphs.size(), l.glyphs.size()) << "wrapping loses no letters";
@@ -57,7 +57,9 @@ TEST(TextLayoutTest, AlignmentPlacesEachLineInTheBox) {
         ASSERT_EQ(l.lines.size(), 2u) << c.name;
         for (const LineBox& line : l.lines) {
             switch (c.align) {
-                case TextAlign::Left: EXPECT_DOUBLE_EQ(line.x, kGutter) << c.name; break;
+                case TextAlign::Left:
+                    EXPECT_DOUBLE_EQ(line.x, kGutter) << c.name;
+                    break;
                 case TextAlign::Center:
                     EXPECT_NEAR(line.x + line.width / 2, 150, 1e-9) << c.name;
                     break;
@@ -75,7 +77,8 @@ TEST(TextLayoutTest, OverlongWordsAndCjkBreakBetweenCharacters) {
     auto word = field("Supercalifragilisticexpialidocious", 80, 200, TextAlign::Left, true);
     const TextLayout w = layoutText(*word, word->contentBounds());
     EXPECT_GE(w.lines.size(), 3u);
-    for (const LineBox& line : w.lines) EXPECT_LE(line.width, 80 - 2 * kGutter + 1e-9);
+    for (const LineBox& line : w.lines)
+        EXPECT_LE(line.width, 80 - 2 * kGutter + 1e-9);
     auto cjk = field("你好你好你好你好你好你好", 70, 200, TextAlign::Left, true);
     const TextLayout c = layoutText(*cjk, cjk->contentBounds());
     EXPECT_GE(c.lines.size(), 3u);
@@ -100,7 +103,11 @@ TEST(TextLayoutTest, InstalledMeasurerGivesTheLaidOutSize) {
 }
 
 TEST(TextLayoutTest, DamagedUtf8StillShowsSomething) {
-    const std::u32string s = decodeUtf8(std::string("a\xff" "b\xe2\x82" "c\xc3\xa9", 8));
+    const std::u32string s =
+        decodeUtf8(std::string("a\xff"
+                               "b\xe2\x82"
+                               "c\xc3\xa9",
+                               8));
     EXPECT_EQ(s, (std::u32string{U'a', 0xfffd, U'b', 0xfffd, 0xfffd, U'c', 0xe9}));
     EXPECT_EQ(decodeUtf8("\xc0\xaf"), (std::u32string{0xfffd, 0xfffd})) << "overlong form";
 }

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -99,7 +99,8 @@ void trimToCoverage(Drawing& d) {
         const unsigned char* data = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
             for (int x = 0; x < w; ++x) {
                 if ((row[x] >> 24) == 0) continue;
                 minX = std::min(minX, x);

@@ -354,13 +354,13 @@ struct ArtLibrary::Impl {
         setup.format.bold = optBool(t, "bold", false);
         const std::string align = optText(t, "align", w);
         setup.format.align = align == "center"  ? TextAlign::Center
-                            : align == "right" ? TextAlign::Right
-                                               : TextAlign::Left;
+                             : align == "right" ? TextAlign::Right
+                                                : TextAlign::Left;
         const std::string autosize = optText(t, "autosize", w);
         setup.autoSize = autosize == "left"     ? AutoSize::Left
-                        : autosize == "center" ? AutoSize::Center
-                        : autosize == "right"  ? AutoSize::Right
-                                               : AutoSize::None;
+                         : autosize == "center" ? AutoSize::Center
+                         : autosize == "right"  ? AutoSize::Right
+                                                : AutoSize::None;
         setup.embedFonts = !optBool(t, "device", false);
         setup.wordWrap = optBool(t, "wrap", false);
         setup.multiline = optBool(t, "multiline", false);

@@ -19,8 +19,8 @@
 namespace zr {
 namespace {
 
-using render::PreparedList;
 using raster::Surface;
+using render::PreparedList;
 
 // A frame that changes more than this share of its tiles is cheaper to draw whole.
 constexpr double kFullRedrawShare = 0.6;
@@ -56,8 +56,7 @@ bool isPlainCopy(const DrawCommand& c) {
     int dx, dy;
     return c.op == DrawCommand::Op::Bitmap && c.color.isIdentity() && c.matrix.a == 1 &&
            c.matrix.b == 0 && c.matrix.c == 0 && c.matrix.d == 1 && isInteger(c.matrix.tx, dx) &&
-           isInteger(c.matrix.ty, dy) &&
-           static_cast<const Bitmap*>(c.object)->pixelSize() == 1;
+           isInteger(c.matrix.ty, dy) && static_cast<const Bitmap*>(c.object)->pixelSize() == 1;
 }
 
 bool isInteger(double v, int& out) {
@@ -127,11 +126,15 @@ namespace {
 
 // Executes prepared commands into a surface, inside a clip.
 class Executor {
-public:
+  public:
     Executor(Compositor::State& st, RenderStats& stats, RenderQuality quality,
              std::uint64_t counter, bool useGroupCaches, IntRect frame)
-        : st_(st), stats_(stats), quality_(quality), counter_(counter),
-          useGroupCaches_(useGroupCaches), frame_(frame) {
+        : st_(st),
+          stats_(stats),
+          quality_(quality),
+          counter_(counter),
+          useGroupCaches_(useGroupCaches),
+          frame_(frame) {
         ctx_.quality = quality;
         ctx_.layouts = &st.layouts;
     }
@@ -153,7 +156,7 @@ public:
         }
     }
 
-private:
+  private:
     raster::Filter filterFor(bool smoothing) const {
         return quality_ == RenderQuality::High && smoothing ? raster::Filter::Bilinear
                                                             : raster::Filter::Nearest;
@@ -179,7 +182,8 @@ private:
             case DrawCommand::Op::Text: {
                 const auto& field = static_cast<const TextField&>(*c.object);
                 const text::TextLayout& layout = st_.layouts.get(field);
-                text::drawText(dst, clip, layout, c.matrix, color.applyToColor(field.format().color));
+                text::drawText(dst, clip, layout, c.matrix,
+                               color.applyToColor(field.format().color));
                 break;
             }
             default:
@@ -218,8 +222,8 @@ private:
         const IntRect region = raster::intersect(s.source, px->rect());
         if (region.isEmpty()) return;
         const double sx = s.dest.width / s.source.width, sy = s.dest.height / s.source.height;
-        const Matrix imageToLocal{sx, 0, 0, sy, s.dest.x - s.source.x * sx,
-                                  s.dest.y - s.source.y * sy};
+        const Matrix imageToLocal{
+            sx, 0, 0, sy, s.dest.x - s.source.x * sx, s.dest.y - s.source.y * sy};
         raster::drawImage(dst, clip, raster::Image{px->data(), px->width(), region},
                           m * imageToLocal, color, filterFor(true));
     }
@@ -246,9 +250,9 @@ private:
             run(mp, 0, mp.size(), m.surface, area);
             mask = &m.surface;
         }
-        raster::composite(dst, area, content, color, mask,
-                          b.blend == BlendMode::Erase ? raster::Composite::Erase
-                                                      : raster::Composite::Over);
+        raster::composite(
+            dst, area, content, color, mask,
+            b.blend == BlendMode::Erase ? raster::Composite::Erase : raster::Composite::Over);
         if (maskPooled) st_.release();
         if (pooled) st_.release();
     }
@@ -335,8 +339,8 @@ void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>&
             if (first)
                 raster::copy(target, r, s.band->pixels.surface);
             else
-                raster::composite(target, r, s.band->pixels.surface, raster::PixelColor{},
-                                  nullptr, raster::Composite::Over);
+                raster::composite(target, r, s.band->pixels.surface, raster::PixelColor{}, nullptr,
+                                  raster::Composite::Over);
         } else {
             ex.run(p, s.begin, s.end, target, r);
         }
@@ -346,7 +350,9 @@ void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>&
 
 }  // namespace
 
-Compositor::Compositor() : state_(std::make_unique<State>()) { installRenderer(); }
+Compositor::Compositor() : state_(std::make_unique<State>()) {
+    installRenderer();
+}
 Compositor::~Compositor() = default;
 
 void Compositor::invalidate() {
@@ -400,7 +406,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
         // the stacking changed.
         const bool reordered = e.order < maxOrder;
         maxOrder = std::max(maxOrder, e.order);
-        if (e.signature != p.signature[static_cast<std::size_t>(i)] || reordered || !(e.bounds == b)) {
+        if (e.signature != p.signature[static_cast<std::size_t>(i)] || reordered ||
+            !(e.bounds == b)) {
             changed[i] = 1;
             st.dirty.add(b);
             st.dirty.add(e.bounds);
@@ -412,8 +419,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     for (int i = 0; i < n; ++i) {
         const DrawCommand& c = st.list.commands[static_cast<std::size_t>(i)];
         if (c.op == DrawCommand::Op::EndGroup) continue;
-        st.previous[{c.object, static_cast<int>(c.op)}] =
-            State::Entry{p.signature[static_cast<std::size_t>(i)], p.bounds[static_cast<std::size_t>(i)], i, 0};
+        st.previous[{c.object, static_cast<int>(c.op)}] = State::Entry{
+            p.signature[static_cast<std::size_t>(i)], p.bounds[static_cast<std::size_t>(i)], i, 0};
     }
 
     // Top-level stretches of still content become kept pictures once they stay still.
@@ -466,7 +473,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
                                 ? std::max(i, p.groupEnd[static_cast<std::size_t>(i)]) + 1
                                 : i + 1;
             bool unitChanged = false;
-            for (int k = i; k < end; ++k) unitChanged = unitChanged || changed[k];
+            for (int k = i; k < end; ++k)
+                unitChanged = unitChanged || changed[k];
             // An eraser at the top level clears whatever lies beneath it, so the stretches on
             // either side of it cannot be combined into one picture.
             const bool barrier = c.op == DrawCommand::Op::BeginGroup && c.blend == BlendMode::Erase;
@@ -489,8 +497,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
         stats_.fullRedraw = true;
     }
     const Surface surface = Surface::of(target);
-    std::vector<IntRect> rects =
-        stats_.fullRedraw ? std::vector<IntRect>{frame} : st.dirty.rects();
+    std::vector<IntRect> rects = stats_.fullRedraw ? std::vector<IntRect>{frame} : st.dirty.rects();
     for (const IntRect& r : rects) {
         drawRegion(ex, p, plan, surface, r);
         stats_.dirtyPixels += std::int64_t(r.width) * r.height;
@@ -527,7 +534,8 @@ void Compositor::draw(PixelBuffer& target, const DisplayObject& source, const Ma
         // An opaque picture stays opaque whatever was drawn (erasing included).
         std::uint32_t* px = target.data();
         const std::size_t count = std::size_t(target.width()) * std::size_t(target.height());
-        for (std::size_t k = 0; k < count; ++k) px[k] |= 0xff000000u;
+        for (std::size_t k = 0; k < count; ++k)
+            px[k] |= 0xff000000u;
     }
     target.touch();
     st.layouts.sweep();
@@ -550,8 +558,8 @@ std::string writeFramePng(Stage& stage, const std::string& path) {
     const int w = stage.stageWidth(), h = stage.stageHeight();
     if (!frame.pixels || frame.pixels->width() != w || frame.pixels->height() != h)
         frame.pixels = PixelBuffer::create(w, h);
-    if (!frame.pixels) return "the stage size " + std::to_string(w) + "x" + std::to_string(h) +
-                              " cannot be drawn";
+    if (!frame.pixels)
+        return "the stage size " + std::to_string(w) + "x" + std::to_string(h) + " cannot be drawn";
     renderStage(stage, *frame.pixels);
     if (!writePng(*frame.pixels, path)) return "cannot write " + path;
     return "";

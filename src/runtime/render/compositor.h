@@ -13,13 +13,13 @@ namespace zr {
 
 // What the last frame cost, for benchmarks and tests that check that still screens stay cheap.
 struct RenderStats {
-    std::uint64_t frame = 0;      // frames drawn by this compositor so far
-    bool fullRedraw = false;      // the whole target was drawn (first frame, new size, ...)
-    int dirtyRects = 0;           // rectangles redrawn
-    std::int64_t dirtyPixels = 0; // pixels inside them
-    int commands = 0;             // draw commands in the frame
-    int cacheHits = 0;            // cached subtrees reused
-    int cacheBuilds = 0;          // cached subtrees drawn afresh
+    std::uint64_t frame = 0;       // frames drawn by this compositor so far
+    bool fullRedraw = false;       // the whole target was drawn (first frame, new size, ...)
+    int dirtyRects = 0;            // rectangles redrawn
+    std::int64_t dirtyPixels = 0;  // pixels inside them
+    int commands = 0;              // draw commands in the frame
+    int cacheHits = 0;             // cached subtrees reused
+    int cacheBuilds = 0;           // cached subtrees drawn afresh
 };
 
 // Draws display trees into pixel buffers: premultiplied ARGB, affine bitmaps with bilinear
@@ -30,7 +30,7 @@ struct RenderStats {
 // rasterised at device resolution. One compositor per stage (renderStage() below keeps one
 // with the stage).
 class Compositor {
-public:
+  public:
     Compositor();
     ~Compositor();
     Compositor(const Compositor&) = delete;
@@ -58,7 +58,7 @@ public:
 
     struct State;
 
-private:
+  private:
     std::unique_ptr<State> state_;
     RenderStats stats_;
     std::uint64_t counter_ = 0;

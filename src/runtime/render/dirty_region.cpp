@@ -28,7 +28,9 @@ void DirtyRegion::add(const IntRect& r) {
         }
 }
 
-void DirtyRegion::addAll() { add({0, 0, width_, height_}); }
+void DirtyRegion::addAll() {
+    add({0, 0, width_, height_});
+}
 
 double DirtyRegion::coverage() const {
     return tiles_.empty() ? 0.0 : double(count_) / double(tiles_.size());
@@ -48,7 +50,8 @@ std::vector<IntRect> DirtyRegion::rects() const {
                 continue;
             }
             int e = tx;
-            while (e < cols_ && tiles_[static_cast<std::size_t>(ty) * cols_ + e]) ++e;
+            while (e < cols_ && tiles_[static_cast<std::size_t>(ty) * cols_ + e])
+                ++e;
             row.push_back({tx, e, ty, ty + 1});
             tx = e;
         }

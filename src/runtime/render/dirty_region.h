@@ -10,7 +10,7 @@ namespace zr::render {
 // The parts of a frame that must be redrawn, kept as a grid of tiles so that many small
 // changes (particles) merge into a few rectangles without growing into one huge box.
 class DirtyRegion {
-public:
+  public:
     static constexpr int kTile = 32;
 
     void reset(int width, int height);
@@ -23,7 +23,7 @@ public:
     // cut to the frame.
     std::vector<IntRect> rects() const;
 
-private:
+  private:
     int width_ = 0, height_ = 0, cols_ = 0, rows_ = 0;
     int count_ = 0;
     std::vector<std::uint8_t> tiles_;

@@ -49,7 +49,8 @@ inline std::uint32_t compact(std::uint64_t x) {
 
 // Bilinear blend of four texels with weights wx, wy in 0..256 (weight of the right / lower
 // texel): first down each column, then across, rounding after each step. The vector version
-// (SSE2, where the machine has it) computes exactly the same numbers, so every path gives the same pixels.
+// (SSE2, where the machine has it) computes exactly the same numbers, so every path gives the same
+// pixels.
 inline std::uint32_t bilerp(std::uint32_t t00, std::uint32_t t10, std::uint32_t t01,
                             std::uint32_t t11, std::uint32_t wx, std::uint32_t wy) {
     constexpr std::uint64_t kRound = 0x0080008000800080ull;
@@ -68,8 +69,10 @@ inline std::uint32_t bilerp(std::uint32_t t00, std::uint32_t t10, std::uint32_t 
 inline std::uint32_t bilerpPairs(const std::uint32_t* row0, const std::uint32_t* row1,
                                  std::uint32_t wx, std::uint32_t wy) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
-    const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1)), zero);
+    const __m128i top =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0)), zero);
+    const __m128i bottom =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1)), zero);
     const __m128i round = _mm_set1_epi16(128);
     const __m128i col = _mm_srli_epi16(
         _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
@@ -93,8 +96,10 @@ inline void bilerpOverPair(const std::uint32_t* a0, const std::uint32_t* a1, std
     const __m128i zero = _mm_setzero_si128();
     const __m128i round = _mm_set1_epi16(128);
     auto column = [&](const std::uint32_t* r0, const std::uint32_t* r1, std::uint32_t wy) {
-        const __m128i top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
-        const __m128i bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
+        const __m128i top =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+        const __m128i bottom =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
         return _mm_srli_epi16(
             _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(top, _mm_set1_epi16(short(256 - wy))),
                                         _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
@@ -116,7 +121,8 @@ inline void bilerpOverPair(const std::uint32_t* a0, const std::uint32_t* a1, std
     if (alpha != 255) s = mul255(s, _mm_set1_epi16(short(alpha)));
     __m128i sa = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
     sa = _mm_shufflehi_epi16(sa, _MM_SHUFFLE(3, 3, 3, 3));
-    const __m128i dst = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
+    const __m128i dst =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d)), zero);
     const __m128i out = _mm_add_epi16(s, mul255(dst, _mm_sub_epi16(_mm_set1_epi16(255), sa)));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(out, out));
 }

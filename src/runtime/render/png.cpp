@@ -44,7 +44,8 @@ std::shared_ptr<PixelBuffer> decode(const std::uint8_t* data, std::size_t size,
         Log::write("PNG: cannot read " + what + ": " + why);
         return std::shared_ptr<PixelBuffer>();
     };
-    if (size > limits.maxFileBytes) return fail("larger than " + std::to_string(limits.maxFileBytes) + " bytes");
+    if (size > limits.maxFileBytes)
+        return fail("larger than " + std::to_string(limits.maxFileBytes) + " bytes");
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return fail("not a PNG file");
 
     ErrorState err;
@@ -76,7 +77,8 @@ std::shared_ptr<PixelBuffer> decode(const std::uint8_t* data, std::size_t size,
         h > static_cast<png_uint_32>(limits.maxHeight) ||
         std::int64_t(w) * std::int64_t(h) > limits.maxPixels) {
         png_destroy_read_struct(&png, &info, nullptr);
-        return fail("size " + std::to_string(w) + "x" + std::to_string(h) + " is beyond the limits");
+        return fail("size " + std::to_string(w) + "x" + std::to_string(h) +
+                    " is beyond the limits");
     }
     // Everything becomes 8-bit RGBA.
     const int colorType = png_get_color_type(png, info);
@@ -96,7 +98,8 @@ std::shared_ptr<PixelBuffer> decode(const std::uint8_t* data, std::size_t size,
     }
     raw.resize(std::size_t(w) * h * 4);
     rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = raw.data() + std::size_t(y) * w * 4;
+    for (png_uint_32 y = 0; y < h; ++y)
+        rows[y] = raw.data() + std::size_t(y) * w * 4;
     png_read_image(png, rows.data());
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
@@ -186,7 +189,8 @@ std::vector<std::uint8_t> encodePng(const PixelBuffer& pixels) {
     // Frames are written often by tests and the headless driver: favour speed over size.
     png_set_compression_level(png, 3);
     png_write_info(png, info);
-    for (int y = 0; y < h; ++y) rows[static_cast<std::size_t>(y)] = rgba.data() + std::size_t(y) * w * 4;
+    for (int y = 0; y < h; ++y)
+        rows[static_cast<std::size_t>(y)] = rgba.data() + std::size_t(y) * w * 4;
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);

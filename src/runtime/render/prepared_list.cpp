@@ -37,7 +37,9 @@ struct Hasher {
         std::memcpy(&bits, &v, sizeof bits);
         add(bits);
     }
-    void addPtr(const void* p) { add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+    void addPtr(const void* p) {
+        add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)));
+    }
     // Positions to 1/4096 pixel: finer motion cannot show, and whole-pixel moves of a parent
     // give children the same relative numbers.
     void addPosition(double v) {
@@ -123,7 +125,8 @@ IntRect leafBounds(const DrawCommand& cmd, LayoutCache* layouts) {
             const Rect r = b->contentBounds();
             if (r.isEmpty()) return {};
             // Filtering lets half a texel show beyond the picture's edge.
-            return raster::roundOut(m.apply(expanded(r, b->pixelSize() / 2, b->pixelSize() / 2)), 1);
+            return raster::roundOut(m.apply(expanded(r, b->pixelSize() / 2, b->pixelSize() / 2)),
+                                    1);
         }
         case DrawCommand::Op::Shape: {
             Rect local;
@@ -139,7 +142,8 @@ IntRect leafBounds(const DrawCommand& cmd, LayoutCache* layouts) {
                             local = local.united(Rect{c.center.x - c.radius, c.center.y - c.radius,
                                                       2 * c.radius, 2 * c.radius});
                         } else {
-                            const double hx = c.source.width > 0 ? c.dest.width / c.source.width / 2 : 0;
+                            const double hx =
+                                c.source.width > 0 ? c.dest.width / c.source.width / 2 : 0;
                             const double hy =
                                 c.source.height > 0 ? c.dest.height / c.source.height / 2 : 0;
                             local = local.united(expanded(c.dest, std::abs(hx), std::abs(hy)));
@@ -165,7 +169,8 @@ void prepare(const DrawList& list, const PrepareContext& ctx, PreparedList& out)
     out.list = &list;
     const int n = static_cast<int>(list.commands.size());
     out.masks.resize(list.masks.size());
-    for (std::size_t i = 0; i < list.masks.size(); ++i) prepare(list.masks[i], ctx, out.masks[i]);
+    for (std::size_t i = 0; i < list.masks.size(); ++i)
+        prepare(list.masks[i], ctx, out.masks[i]);
     out.bounds.assign(static_cast<std::size_t>(n), IntRect{});
     out.groupEnd.assign(static_cast<std::size_t>(n), -1);
     out.signature.assign(static_cast<std::size_t>(n), 0);
@@ -190,7 +195,8 @@ void prepare(const DrawList& list, const PrepareContext& ctx, PreparedList& out)
             if (begin.maskList >= 0 && begin.maskList < static_cast<int>(out.masks.size())) {
                 IntRect mb;
                 const PreparedList& mp = out.masks[static_cast<std::size_t>(begin.maskList)];
-                for (const IntRect& x : mp.bounds) mb = raster::unite(mb, x);
+                for (const IntRect& x : mp.bounds)
+                    mb = raster::unite(mb, x);
                 r = raster::intersect(r, mb);
             }
             out.bounds[b] = r;
@@ -202,14 +208,16 @@ void prepare(const DrawList& list, const PrepareContext& ctx, PreparedList& out)
         out.bounds[i] = r;
         if (!open.empty()) out.bounds[open.back()] = raster::unite(out.bounds[open.back()], r);
     }
-    for (const auto& m : out.masks) all.add(m.hash);
+    for (const auto& m : out.masks)
+        all.add(m.hash);
     out.hash = all.h;
 }
 
 std::uint64_t rangeSignature(const PreparedList& p, int begin, int end, double ox, double oy,
                              const PrepareContext& ctx) {
     Hasher h;
-    for (int i = begin; i < end; ++i) h.add(commandSignature(p, i, ox, oy, ctx));
+    for (int i = begin; i < end; ++i)
+        h.add(commandSignature(p, i, ox, oy, ctx));
     return h.h;
 }
 

@@ -14,12 +14,12 @@ namespace zr::render {
 
 // Text layouts by field, redone only when the field changes.
 class LayoutCache {
-public:
+  public:
     const text::TextLayout& get(const TextField& field);
     // Drops the layouts of fields not asked for since the previous call.
     void sweep();
 
-private:
+  private:
     struct Entry {
         std::uint64_t stamp = 0;
         std::uint64_t generation = 0;
@@ -36,10 +36,10 @@ private:
 struct PreparedList {
     const DrawList* list = nullptr;
     std::vector<IntRect> bounds;
-    std::vector<int> groupEnd;            // BeginGroup: index of its EndGroup; else -1
-    std::vector<std::uint64_t> signature; // 0 for EndGroup
-    std::vector<PreparedList> masks;      // one per list->masks entry
-    std::uint64_t hash = 0;               // of all signatures, masks included
+    std::vector<int> groupEnd;             // BeginGroup: index of its EndGroup; else -1
+    std::vector<std::uint64_t> signature;  // 0 for EndGroup
+    std::vector<PreparedList> masks;       // one per list->masks entry
+    std::uint64_t hash = 0;                // of all signatures, masks included
 
     int size() const { return static_cast<int>(bounds.size()); }
 };

@@ -143,7 +143,10 @@ struct Texels {
     const Image& im;
     int x0, y0, x1, y1;  // region edges
     explicit Texels(const Image& i)
-        : im(i), x0(i.region.x), y0(i.region.y), x1(i.region.x + i.region.width),
+        : im(i),
+          x0(i.region.x),
+          y0(i.region.y),
+          x1(i.region.x + i.region.width),
           y1(i.region.y + i.region.height) {}
     std::uint32_t at(int x, int y) const {
         if (x < x0 || y < y0 || x >= x1 || y >= y1) return 0;
@@ -174,9 +177,12 @@ struct PutColor {
 template <class Fn>
 void withPut(const PixelColor& color, Fn&& fn) {
     switch (color.kind()) {
-        case PixelColor::Kind::Identity: return fn(PutPlain{});
-        case PixelColor::Kind::Alpha: return fn(PutAlpha{color.alphaScale()});
-        default: return fn(PutColor{&color});
+        case PixelColor::Kind::Identity:
+            return fn(PutPlain{});
+        case PixelColor::Kind::Alpha:
+            return fn(PutAlpha{color.alphaScale()});
+        default:
+            return fn(PutColor{&color});
     }
 }
 
@@ -210,8 +216,8 @@ template <class Put>
 void drawTranslated(const Surface& dst, const IntRect& area, const Image& im, int dx, int dy,
                     Put put) {
     for (int y = area.y; y < area.y + area.height; ++y) {
-        const std::uint32_t* s = im.pixels + static_cast<std::ptrdiff_t>(y - dy) * im.stride +
-                                 (area.x - dx);
+        const std::uint32_t* s =
+            im.pixels + static_cast<std::ptrdiff_t>(y - dy) * im.stride + (area.x - dx);
         std::uint32_t* d = dst.at(area.x, y);
         for (int i = 0; i < area.width; ++i)
             if (s[i]) put(d + i, s[i]);
@@ -222,8 +228,8 @@ void drawTranslated(const Surface& dst, const IntRect& area, const Image& im, in
 constexpr double kNearestBias = 1.0 / 65536;
 
 struct Column {
-    int x;           // left texel
-    std::uint32_t w; // weight of the right texel, 0..255
+    int x;            // left texel
+    std::uint32_t w;  // weight of the right texel, 0..255
 };
 
 template <class Put>
@@ -364,7 +370,8 @@ void drawAffine(const Surface& dst, const IntRect& area, const Image& im, const 
         auto texel = [&](std::int64_t u, std::int64_t v) {
             return im.pixels + static_cast<std::ptrdiff_t>(v >> 16) * im.stride + (u >> 16);
         };
-        for (int k = 0; k < lo; ++k) edgePixel(k);
+        for (int k = 0; k < lo; ++k)
+            edgePixel(k);
         int k = lo;
         std::int64_t u = u0 + k * du, v = v0 + k * dv;
 #ifdef ZR_HAVE_PAIR_FILTER
@@ -383,11 +390,13 @@ void drawAffine(const Surface& dst, const IntRect& area, const Image& im, const 
 #endif
         for (; k < hi; ++k, u += du, v += dv) {
             const std::uint32_t* a = texel(u, v);
-            const std::uint32_t s = bilerpPairs(a, a + im.stride, static_cast<std::uint32_t>((u >> 8) & 255),
-                                                static_cast<std::uint32_t>((v >> 8) & 255));
+            const std::uint32_t s =
+                bilerpPairs(a, a + im.stride, static_cast<std::uint32_t>((u >> 8) & 255),
+                            static_cast<std::uint32_t>((v >> 8) & 255));
             if (s) put(row + k, s);
         }
-        for (k = std::max(hi, lo); k < n; ++k) edgePixel(k);
+        for (k = std::max(hi, lo); k < n; ++k)
+            edgePixel(k);
     }
 }
 
@@ -473,8 +482,8 @@ template <class Sdf>
 void fillBySdf(const Surface& dst, const IntRect& clip, const Rect& bounds,
                const Matrix& localToDevice, std::uint32_t color, Sdf sdf) {
     if (color == 0 || !localToDevice.isInvertible()) return;
-    const IntRect area = intersect(intersect(roundOut(localToDevice.apply(bounds), 1), clip),
-                                   dst.area);
+    const IntRect area =
+        intersect(intersect(roundOut(localToDevice.apply(bounds), 1), clip), dst.area);
     if (area.isEmpty()) return;
     const Matrix inv = localToDevice.inverted();
     // Distances measured in local units become device pixels by the transform's scale; near
@@ -574,7 +583,8 @@ void fillMask(const Surface& dst, const IntRect& clip, const std::uint8_t* cover
     const IntRect area = intersect(intersect(IntRect{x, y, width, height}, clip), dst.area);
     if (area.isEmpty()) return;
     for (int py = area.y; py < area.y + area.height; ++py) {
-        const std::uint8_t* c = coverage + static_cast<std::ptrdiff_t>(py - y) * pitch + (area.x - x);
+        const std::uint8_t* c =
+            coverage + static_cast<std::ptrdiff_t>(py - y) * pitch + (area.x - x);
         std::uint32_t* d = dst.at(area.x, py);
         for (int i = 0; i < area.width; ++i) {
             const std::uint32_t cv = c[i];
@@ -586,8 +596,8 @@ void fillMask(const Surface& dst, const IntRect& clip, const std::uint8_t* cover
 
 // ---- layers
 
-void composite(const Surface& dst, const IntRect& clip, const Surface& src,
-               const PixelColor& color, const Surface* mask, Composite op) {
+void composite(const Surface& dst, const IntRect& clip, const Surface& src, const PixelColor& color,
+               const Surface* mask, Composite op) {
     IntRect area = intersect(intersect(clip, dst.area), src.area);
     if (mask) area = intersect(area, mask->area);
     if (area.isEmpty()) return;
@@ -625,7 +635,8 @@ void clear(const Surface& dst, const IntRect& clip) {
     const IntRect area = intersect(clip, dst.area);
     if (area.isEmpty()) return;
     for (int y = area.y; y < area.y + area.height; ++y)
-        std::memset(dst.at(area.x, y), 0, static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
+        std::memset(dst.at(area.x, y), 0,
+                    static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
 }
 
 }  // namespace zr::raster

@@ -25,7 +25,9 @@ struct Surface {
     int stride = 0;
     IntRect area;
 
-    std::uint32_t* row(int y) const { return px + static_cast<std::ptrdiff_t>(y - area.y) * stride; }
+    std::uint32_t* row(int y) const {
+        return px + static_cast<std::ptrdiff_t>(y - area.y) * stride;
+    }
     std::uint32_t* at(int x, int y) const { return row(y) + (x - area.x); }
     static Surface of(PixelBuffer& b) { return {b.data(), b.width(), b.rect()}; }
 };
@@ -40,7 +42,7 @@ struct OwnedSurface {
 
 // A colour transform prepared for premultiplied pixels.
 class PixelColor {
-public:
+  public:
     enum class Kind { Identity, Alpha, Tint, General };
     PixelColor() = default;
     explicit PixelColor(const ColorTransform& ct);
@@ -51,14 +53,14 @@ public:
     // The colour of a solid fill (plain ARGB) after the transform, premultiplied.
     std::uint32_t applyToColor(Color c) const;
 
-private:
+  private:
     std::uint32_t applyGeneral(std::uint32_t p) const;
     Kind kind_ = Kind::Identity;
     bool invisible_ = false;
-    std::uint32_t alpha_ = 255;                 // Alpha and Tint: alpha scale 0..255
+    std::uint32_t alpha_ = 255;                        // Alpha and Tint: alpha scale 0..255
     std::uint32_t tintR_ = 0, tintG_ = 0, tintB_ = 0;  // Tint colour
-    std::int32_t mul_[4] = {256, 256, 256, 256}; // General: a, r, g, b multipliers (x256)
-    std::int32_t off_[4] = {0, 0, 0, 0};         // General: offsets (x256)
+    std::int32_t mul_[4] = {256, 256, 256, 256};       // General: a, r, g, b multipliers (x256)
+    std::int32_t off_[4] = {0, 0, 0, 0};               // General: offsets (x256)
 };
 
 enum class Filter { Nearest, Bilinear };
@@ -93,8 +95,8 @@ enum class Composite { Over, Erase };
 
 // Combines a layer into dst inside clip: its pixels pass through `color`, are multiplied by the
 // alpha of `mask` (when given) and are painted over (or erase) what dst holds.
-void composite(const Surface& dst, const IntRect& clip, const Surface& src,
-               const PixelColor& color, const Surface* mask, Composite op);
+void composite(const Surface& dst, const IntRect& clip, const Surface& src, const PixelColor& color,
+               const Surface* mask, Composite op);
 
 // Copies src into dst inside clip (both premultiplied; no blending).
 void copy(const Surface& dst, const IntRect& clip, const Surface& src);

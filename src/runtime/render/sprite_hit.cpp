@@ -5,8 +5,7 @@
 namespace zr::render {
 
 bool spriteCoverageHit(const DrawSprite& s, Point local) {
-    if (!s.image || s.source.isEmpty() || !(s.dest.width > 0) || !(s.dest.height > 0))
-        return false;
+    if (!s.image || s.source.isEmpty() || !(s.dest.width > 0) || !(s.dest.height > 0)) return false;
     if (!s.dest.contains(local)) return false;
     const auto& px = s.image->pixels();
     if (!px || px->disposed()) return false;

@@ -129,8 +129,8 @@ FcPattern* familyPattern(const std::string& family, bool bold) {
 }  // namespace
 
 FontChain& FontLibrary::chain(const std::string& family, bool bold, bool embedded) {
-    const std::string key = (embedded ? std::string("embedded") : "device:" + family) +
-                            (bold ? "|bold" : "|regular");
+    const std::string key =
+        (embedded ? std::string("embedded") : "device:" + family) + (bold ? "|bold" : "|regular");
     if (auto it = chains_.find(key); it != chains_.end()) return *it->second;
     auto chain = std::make_unique<FontChain>();
     chain->library_ = this;
@@ -155,7 +155,8 @@ FontChain& FontLibrary::chain(const std::string& family, bool bold, bool embedde
             } else {
                 logOnce(std::string("Text: the game's font '") + kEmbeddedFamily +
                         "' is not installed; device fonts are used instead");
-                for (auto* c : cs) FcCharSetDestroy(c);
+                for (auto* c : cs)
+                    FcCharSetDestroy(c);
             }
         }
         FcPattern* p = familyPattern(deviceFamily(embedded ? "_sans" : family), bold);

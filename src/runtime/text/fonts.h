@@ -23,8 +23,8 @@ struct FontFace {
     int index = 0;
     FT_FaceRec_* face = nullptr;
     double unitsPerEm = 1000;
-    double ascender = 800;   // font units, positive up
-    double descender = -200; // font units, negative below the baseline
+    double ascender = 800;    // font units, positive up
+    double descender = -200;  // font units, negative below the baseline
     double lineGap = 0;
 };
 
@@ -38,19 +38,19 @@ struct GlyphRef {
 // An ordered list of fonts to try for each character: the wanted font first, then the device's
 // fallbacks (so Chinese, Japanese, Korean and Cyrillic show even inside Latin text).
 class FontChain {
-public:
+  public:
     // The font the text asked for (its metrics set the line height); nullptr when none at all.
     const FontFace* primary();
     GlyphRef glyphFor(char32_t codePoint);
 
-private:
+  private:
     friend class FontLibrary;
     struct Entry {
         std::string file;
         int index = 0;
         std::string family;
-        void* charset = nullptr;  // fontconfig's FcCharSet, owned
-        FontFace* face = nullptr; // opened on first use
+        void* charset = nullptr;   // fontconfig's FcCharSet, owned
+        FontFace* face = nullptr;  // opened on first use
         bool failed = false;
     };
     FontFace* open(Entry& e);
@@ -62,7 +62,7 @@ private:
 // The fonts of the process: one FreeType library, faces opened once and shared by layout,
 // measuring and drawing. Fonts are a process-wide resource like the files they live in.
 class FontLibrary {
-public:
+  public:
     static FontLibrary& shared();
     ~FontLibrary();
 
@@ -76,7 +76,7 @@ public:
     FT_LibraryRec_* freetype() const { return ft_; }
     FontFace* openFace(const std::string& file, int index, const std::string& family);
 
-private:
+  private:
     FontLibrary();
     FT_LibraryRec_* ft_ = nullptr;
     bool fontconfigReady_ = false;

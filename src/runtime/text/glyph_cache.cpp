@@ -10,8 +10,10 @@
 namespace zr::text {
 
 std::size_t GlyphCache::KeyHash::operator()(const Key& k) const {
-    std::size_t h = std::hash<const void*>()(k.face) ^ (std::size_t(k.glyph) * 0x9e3779b97f4a7c15ull);
-    for (std::int32_t v : k.m) h = (h ^ std::size_t(std::uint32_t(v))) * 0x100000001b3ull;
+    std::size_t h =
+        std::hash<const void*>()(k.face) ^ (std::size_t(k.glyph) * 0x9e3779b97f4a7c15ull);
+    for (std::int32_t v : k.m)
+        h = (h ^ std::size_t(std::uint32_t(v))) * 0x100000001b3ull;
     return h;
 }
 
@@ -23,7 +25,8 @@ GlyphCache& sharedGlyphCache() {
 const GlyphImage* GlyphCache::get(const FontFace& face, std::uint32_t glyph, double size,
                                   const Matrix& m) {
     if (!face.face || !(size > 0)) return nullptr;
-    Key key{&face, glyph,
+    Key key{&face,
+            glyph,
             {static_cast<std::int32_t>(std::lround(m.a * size * 64)),
              static_cast<std::int32_t>(std::lround(m.b * size * 64)),
              static_cast<std::int32_t>(std::lround(m.c * size * 64)),
@@ -33,8 +36,7 @@ const GlyphImage* GlyphCache::get(const FontFace& face, std::uint32_t glyph, dou
 
     // The device shape of the glyph is the font at a pixel size of `scale`, turned and
     // stretched by the normalised remainder of the transform.
-    const double a = key.m[0] / 64.0, b = key.m[1] / 64.0, c = key.m[2] / 64.0,
-                 d = key.m[3] / 64.0;
+    const double a = key.m[0] / 64.0, b = key.m[1] / 64.0, c = key.m[2] / 64.0, d = key.m[3] / 64.0;
     const double scale = std::sqrt(std::abs(a * d - b * c));
     GlyphImage img;
     if (scale < 1.0 / 64 || scale > 2048) {

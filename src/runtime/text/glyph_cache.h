@@ -21,7 +21,7 @@ struct GlyphImage {
 // Rasterised glyphs by face, glyph, device size and orientation. Bounded: when it grows past
 // its limit it starts over, which costs only re-rasterising the glyphs still in use.
 class GlyphCache {
-public:
+  public:
     static constexpr std::size_t kMaxGlyphs = 4096;
 
     // The transform's linear part (a, b, c, d of the local-to-device matrix) times the font
@@ -30,7 +30,7 @@ public:
                           const Matrix& localToDevice);
     std::size_t size() const { return glyphs_.size(); }
 
-private:
+  private:
     struct Key {
         const FontFace* face;
         std::uint32_t glyph;

@@ -47,7 +47,9 @@ std::u32string decodeUtf8(std::string_view s) {
 
 namespace {
 
-bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0xa0 || c == 0x3000; }
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0xa0 || c == 0x3000;
+}
 
 // Scripts written without spaces may break between any two characters.
 bool breaksAnywhere(char32_t c) {
@@ -69,9 +71,11 @@ struct Line {
 };
 
 double widthOf(const std::vector<Item>& items, std::size_t b, std::size_t e) {
-    while (e > b && items[e - 1].space) --e;
+    while (e > b && items[e - 1].space)
+        --e;
     double w = 0;
-    for (std::size_t i = b; i < e; ++i) w += items[i].advance;
+    for (std::size_t i = b; i < e; ++i)
+        w += items[i].advance;
     return w;
 }
 
@@ -105,7 +109,8 @@ void breakParagraph(const std::vector<Item>& items, std::size_t b, std::size_t e
             const std::size_t cut = lastBreak > lineStart ? lastBreak : i;
             out.push_back({lineStart, cut, widthOf(items, lineStart, cut)});
             lineStart = cut;
-            while (lineStart < e && items[lineStart].space) ++lineStart;  // no spaces at line start
+            while (lineStart < e && items[lineStart].space)
+                ++lineStart;  // no spaces at line start
             continue;
         }
         out.push_back({lineStart, end, widthOf(items, lineStart, end)});
@@ -180,7 +185,8 @@ TextLayout layoutText(const TextField& field, const Rect& box) {
         double pen = x;
         for (std::size_t i = l.begin; i < l.end; ++i) {
             const Item& it = p.items[i];
-            if (it.ref.face && !it.space) out.glyphs.push_back({it.ref.face, it.ref.glyph, pen, lb.baseline});
+            if (it.ref.face && !it.space)
+                out.glyphs.push_back({it.ref.face, it.ref.glyph, pen, lb.baseline});
             pen += it.advance;
         }
         out.lines.push_back(lb);

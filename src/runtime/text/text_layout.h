@@ -29,9 +29,9 @@ struct LineBox {
 struct TextLayout {
     std::vector<PlacedGlyph> glyphs;
     std::vector<LineBox> lines;
-    double size = 12;     // font size in local units
-    double width = 0;     // widest line
-    double height = 0;    // all lines, with leading between them
+    double size = 12;   // font size in local units
+    double width = 0;   // widest line
+    double height = 0;  // all lines, with leading between them
 };
 
 // Text fields keep a gutter of 2 units inside their box, as editors draw them.
@@ -48,7 +48,7 @@ std::u32string decodeUtf8(std::string_view s);
 
 // The measurer installed into TextField: the size of the laid-out text from the real fonts.
 class FontMeasurer final : public TextMeasurer {
-public:
+  public:
     Point measure(const TextField& field) const override;
 };
 
