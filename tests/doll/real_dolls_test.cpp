@@ -2,6 +2,8 @@
 // the defaults stand, the animations find their parts, and the built-in tables stay as built.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/global.h"
 #include "app/linker.h"
 #include "doll/doll.h"
@@ -80,6 +82,15 @@ TEST_F(RealDolls, PlayingADollLeavesTheBuiltInTablesAsTheyWere) {
         for (int k = 0; k < d->item_dic.at(name)->instanceCount(); ++k)
             d->set(name, d->getItemKey(name, static_cast<int>(tree.size()) - 1), k);
     EXPECT_TRUE(DollProgress::isEnded(0));
+    // Nothing of the art plays by itself, whatever frames the parts were sent to.
+    std::function<int(const zr::Clip&)> playing = [&](const zr::Clip& c) {
+        int n = c.isPlaying();
+        for (const auto& child : c.children())
+            if (child->kind() == zr::DisplayKind::Clip)
+                n += playing(static_cast<const zr::Clip&>(*child));
+        return n;
+    };
+    EXPECT_EQ(playing(*d->mc), 0);
     EXPECT_TRUE(d->remove("dress"));
     EXPECT_TRUE(d->getItemMC("top")->visible());
 
