@@ -265,6 +265,39 @@ TEST_F(Animations, TimedRunsRepeatWithTheirOwnRecordUntilTheScreenEnds) {
         << "the preset itself is never used up";
 }
 
+TEST_F(Animations, ARandomStartFirstRunsBetweenOneAndTwoLapses) {
+    RunRecord r = preset("anim_parpadeo_continuo");
+    r.timer = TimerSpec{1, 1000, true};
+    int later = 0;
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        Util::callFunction(optic, {{"boomerang", r}});
+        int firstMove = -1;
+        for (int t = 50; t <= 2200 && firstMove < 0; t += 50) {
+            g.runFor(50);
+            if (optic->currentFrame() != 1) firstMove = t;
+        }
+        EXPECT_GT(firstMove, 1000);
+        EXPECT_LE(firstMove, 2050);
+        later += firstMove > 1100;
+        g.runFor(1000);  // the blink ends
+        Garbage::removeAll();
+    }
+    EXPECT_GT(later, 0) << "the start is drawn at random";
+}
+
+TEST_F(Animations, AClipDroppedMidRunStopsBeingTicked) {
+    play("anim_cerrar_ojos");
+    Util::boomerangTick(optic);
+    const std::weak_ptr<zr::Clip> weak = optic;
+    doll.reset();
+    optic.reset();
+    head.reset();
+    eyes.clear();
+    g.runFor(200);
+    EXPECT_TRUE(weak.expired()) << "the run does not keep its clip alive";
+}
+
 TEST_F(Animations, TheScreenPlaysSubRecordsAndEveryHookOfItsStep) {
     RunRecord toFive = preset("anim_cerrar_ojos");
     toFive.fend = 5;
