@@ -227,6 +227,34 @@ TEST_F(Animations, TheGlanceIsMirroredOnAMirroredEye) {
     EXPECT_FALSE(eyes[0]->attachment<TweenState>().byProperty["position"].running);
 }
 
+TEST_F(Animations, TweenLocksKeepLaterGlancesOff) {
+    RunRecord glance =
+        Global::animations.at("anim_eyes_derecha_bucle").parts.at(0).second.at(0).second;
+    glance.timer.reset();
+    struct Case {
+        int lock;
+        bool forced, accepted;
+    };
+    const Case cases[] = {{0, false, true}, {1, false, false}, {1, true, true}, {2, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lock) + (c.forced ? " forced" : ""));
+        RunRecord first = glance;
+        first.lock = c.lock;
+        first.force = true;
+        ASSERT_TRUE(Util::tween(eyes[0], copy(first)));
+        RunRecord second = glance;
+        second.force = c.forced;
+        EXPECT_EQ(Util::tween(eyes[0], copy(second)), c.accepted);
+        g.runFor(4000);  // the running glance goes on to its end either way
+        EXPECT_NEAR(eyes[0]->x(), 10, 1e-9);
+        RunRecord unlock = glance;
+        unlock.force = true;
+        unlock.lock = 0;
+        Util::tween(eyes[0], copy(unlock));
+        g.runFor(4000);
+    }
+}
+
 TEST_F(Animations, BadOperationsAreLoggedAndTheOthersStillRun) {
     RunRecord glance =
         Global::animations.at("anim_eyes_derecha_bucle").parts.at(0).second.at(0).second;
