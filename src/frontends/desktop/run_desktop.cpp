@@ -42,8 +42,8 @@ int runWithoutDisplay(const LaunchOptions& options, const char* why) {
 }
 
 // For automated checks of the window (CI under Xvfb): ZORVINE_CLOSE_AFTER_MS closes the
-// window after that long, as the player's close would, first saving the screen to
-// ZORVINE_CLOSE_SHOT when that is set.
+// window that long after its first frame was shown, as the player's close would, first saving the
+// screen to ZORVINE_CLOSE_SHOT when that is set.
 struct CloseHook {
     std::int64_t afterMs = -1;
     std::string shot;
@@ -303,9 +303,13 @@ int runDesktop(const LaunchOptions& options) {
         auto frame = zr::PixelBuffer::create(stage->stageWidth(), stage->stageHeight());
         std::uint64_t drawn = ~0ull;
         const CloseHook hook = CloseHook::fromEnvironment();
+        std::int64_t firstShownMs = -1;
 
         while (!input.quitAsked()) {
-            if (hook.afterMs >= 0 && clock.nowMs() >= hook.afterMs) {
+            // Counted from the first frame shown, so a slow start (a loaded machine, a
+            // sanitizer build) still closes on a drawn screen.
+            if (hook.afterMs >= 0 && firstShownMs >= 0 &&
+                clock.nowMs() - firstShownMs >= hook.afterMs) {
                 if (!hook.shot.empty() && !window.screenshot(*frame, hook.shot).empty())
                     zr::Log::write("Screenshot saved to " + hook.shot);
                 break;
@@ -317,6 +321,7 @@ int runDesktop(const LaunchOptions& options) {
                 zr::renderStage(*stage, *frame);
                 window.present(*frame);
                 drawn = loop.framesRun();
+                if (firstShownMs < 0) firstShownMs = clock.nowMs();
             }
             if (input.screenshotAsked()) {
                 const std::string path = window.screenshot(*frame);
