@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/desktop/desktop_services.h"
 #include "platform/desktop/sdl_link_opener.h"
 #include "platform/desktop/sdl_sound.h"
 #include "platform/temp_folder.h"
+#include "runtime/clock.h"
 #include "runtime/log.h"
+#include "runtime/stage.h"
 
 namespace zp {
 namespace {
@@ -89,6 +92,37 @@ TEST(SdlLinkOpenerTest, RefusedAddressesNeverReachTheSystem) {
         zr::Log::clear();
         EXPECT_FALSE(opener.open(url)) << url;
         EXPECT_TRUE(zr::Log::contains("Link refused (")) << url;
+    }
+    zr::Log::setEcho(true);
+}
+
+// Both frontends build their services through these; a refusal here is the game's exit 2.
+TEST(ServicesSettingsFileTest, BothFrontendsRefuseABadPathAndASettingsFileInUse) {
+    zr::Log::setEcho(false);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempFolder folder;
+    zr::VirtualClock clock;
+    auto stage = zr::Stage::create(320, 480, clock);
+    using Make = std::unique_ptr<Services> (*)(const ServiceOptions&, zr::Stage&, std::string&);
+    const std::pair<const char*, Make> frontends[] = {{"desktop", makeDesktopServices},
+                                                      {"headless", makeHeadlessServices}};
+    for (const auto& [name, make] : frontends) {
+        SCOPED_TRACE(name);
+        ServiceOptions options;
+        std::string error;
+        for (const std::string& bad :
+             {std::string(), folder.path().string(), std::string("/dev/zero")}) {
+            options.store = bad;
+            EXPECT_EQ(make(options, *stage, error), nullptr) << bad;
+            EXPECT_NE(error.find("settings"), std::string::npos) << error;
+        }
+        options.store = folder.file(std::string(name) + ".json");
+        auto first = make(options, *stage, error);
+        ASSERT_NE(first, nullptr) << error;
+        for (const auto& [other, makeOther] : frontends) {
+            EXPECT_EQ(makeOther(options, *stage, error), nullptr) << other;
+            EXPECT_NE(error.find("another game is running"), std::string::npos) << error;
+        }
     }
     zr::Log::setEcho(true);
 }
