@@ -6,6 +6,7 @@
 #include "platform/desktop/file_settings_storage.h"
 #include "platform/desktop/sdl_link_opener.h"
 #include "platform/desktop/sdl_sound.h"
+#include "platform/desktop/threaded_image_decoder.h"
 #include "platform/fake/fake_http.h"
 #include "platform/fake/memory_settings_storage.h"
 #include "platform/fake/recording_link_opener.h"
@@ -62,6 +63,7 @@ std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr:
     HttpOptions http;
     http.allowLoopbackHttp = options.allowLoopbackHttp;
     s->http = std::make_unique<CurlHttpClient>(http);
+    s->images = std::make_unique<ThreadedImageDecoder>();
     if (auto mixer = SdlMixerSound::open())
         s->sound = std::move(mixer);
     else
