@@ -20,8 +20,10 @@ TEST(FuzzCorpusTest, EveryCorpusInputGivesItsKnownAnswer) {
         {"pictures",
          fuzzPicture,
          {"gray16.png", "interlaced.png", "palette.png", "progressive.jpg", "rgba_half_red.png",
-          "solid_blue.jpg"}},
-        {"settings", fuzzSettingsFile, {"good.settings"}},
+          "solid_blue.jpg", "atlas_page7.png", "atlas_page21.png", "atlas_page23.png",
+          "atlas_page35.png", "atlas_page39.png", "photo_menu.jpg", "photo_home_progressive.jpg",
+          "ad_120x160.png", "ad_120x215.jpg"}},
+        {"settings", fuzzSettingsFile, {"good.settings", "game.settings"}},
     };
     zr::Log::setEcho(false);
     for (const auto& set : sets) {
@@ -37,6 +39,20 @@ TEST(FuzzCorpusTest, EveryCorpusInputGivesItsKnownAnswer) {
         }
         EXPECT_GE(files, static_cast<int>(set.accepted.size()) + 1) << set.folder;
     }
+    zr::Log::setEcho(true);
+}
+
+TEST(FuzzCorpusTest, EveryConformanceSuitePictureDecodes) {
+    zr::Log::setEcho(false);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(corpusFolder() / "pngsuite")) {
+        if (entry.path().extension() != ".png") continue;  // the suite's licence note
+        SCOPED_TRACE(entry.path().filename().string());
+        const auto bytes = readBytes(entry.path());
+        EXPECT_TRUE(fuzzPicture(bytes.data(), bytes.size()));
+        ++files;
+    }
+    EXPECT_GE(files, 60);
     zr::Log::setEcho(true);
 }
 
