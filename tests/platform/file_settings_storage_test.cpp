@@ -423,11 +423,23 @@ TEST_F(FileSettingsStorageTest, OnlyARegularFileOrNothingIsUsed) {
         std::string error;
         EXPECT_NE(FileSettingsStorage::openForGame(p, error), nullptr) << error;
     }
-    // Even unchecked, a pipe is refused at once rather than waited on.
+    // Even unchecked, a pipe is refused at once rather than waited on, and nothing that is not
+    // a regular file is ever moved or saved over.
     FileOps ops;
     std::string bytes;
-    EXPECT_EQ(ops.read(fifo, 100, bytes), FileOps::ReadStatus::Failed);
+    EXPECT_EQ(ops.read(fifo, 100, bytes), FileOps::ReadStatus::NotAFile);
     EXPECT_NE(ops.error().find("not a regular file"), std::string::npos);
+    for (const std::string& p : {fifo, folder.file("dir")}) {
+        SCOPED_TRACE(p);
+        FileSettingsStorage s(p);
+        EXPECT_EQ(s.load().source, SettingsStorage::Source::Fresh);
+        EXPECT_FALSE(s.save(record(1)));
+        EXPECT_TRUE(zr::Log::contains("is left in place"));
+    }
+    EXPECT_EQ(folder.countStartingWith("pipe."), 0);
+    EXPECT_EQ(folder.countStartingWith("dir."), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("dir")));
 }
 
 TEST_F(FileSettingsStorageTest, OneGameAtATimeOnASettingsFile) {

@@ -35,7 +35,7 @@ FileOps::ReadStatus FileOps::read(const std::string& path, std::size_t maxBytes,
     if (!S_ISREG(st.st_mode)) {
         error_ = path + " is not a regular file";
         ::close(fd);
-        return ReadStatus::Failed;
+        return ReadStatus::NotAFile;
     }
     // Read at most one byte past the bound: enough to know the file is too large without
     // holding all of it.

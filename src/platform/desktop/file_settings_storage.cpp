@@ -125,6 +125,12 @@ FileSettingsStorage::Copy FileSettingsStorage::readCopy(const std::string& path,
             setAside(path, "damaged",
                      "it is larger than " + std::to_string(SettingsFile::kMaxBytes) + " bytes");
             return Copy::Damaged;
+        case FileOps::ReadStatus::NotAFile:
+            // Never renamed: it is not the game's to move (a folder, a device, a pipe).
+            stuck_.insert(path);
+            zr::Log::write("Settings: " + ops_->error() +
+                           "; it is left in place and nothing is saved over it");
+            return Copy::Damaged;
         case FileOps::ReadStatus::Failed:
             // It may hold the newest diamonds: never saved over, so set aside like damage.
             setAside(path, "unreadable", "it cannot be read: " + ops_->error());
@@ -203,6 +209,7 @@ bool FileSettingsStorage::mainIsGood() {
         const auto status = ops_->read(path_, SettingsFile::kMaxBytes, bytes);
         if (status == FileOps::ReadStatus::Failed)
             setAside(path_, "unreadable", "it cannot be read: " + ops_->error());
+        if (status == FileOps::ReadStatus::NotAFile) stuck_.insert(path_);
         mainGood_ = status == FileOps::ReadStatus::Ok && SettingsFile::decode(bytes).ok();
     }
     return *mainGood_;
@@ -212,8 +219,10 @@ bool FileSettingsStorage::backupMayBeReplaced() {
     if (!backupChecked_) {
         // The first rotation would rename the current copy over a backup nobody has read.
         std::string bytes;
-        if (ops_->read(backupPath_, SettingsFile::kMaxBytes, bytes) == FileOps::ReadStatus::Failed)
+        const auto status = ops_->read(backupPath_, SettingsFile::kMaxBytes, bytes);
+        if (status == FileOps::ReadStatus::Failed)
             setAside(backupPath_, "unreadable", "it cannot be read: " + ops_->error());
+        if (status == FileOps::ReadStatus::NotAFile) stuck_.insert(backupPath_);
         backupChecked_ = true;
     }
     return !stuck_.contains(backupPath_);
