@@ -1,5 +1,6 @@
 #include "app/value_conversions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -22,6 +23,13 @@ std::int32_t wrapToInt32(double v) {
     if (t < 0) t += 4294967296.0;
     const auto u = static_cast<std::uint32_t>(t);
     return static_cast<std::int32_t>(u);
+}
+
+std::int32_t clampToInt32(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(std::trunc(v));
 }
 
 double numberFromText(std::string_view s) {
@@ -108,12 +116,20 @@ double toNumber(const nlohmann::json& v) {
 }
 
 std::int32_t toInt32(const nlohmann::json& v) {
-    if (v.is_number_integer()) return wrapToInt32(static_cast<double>(v.get<std::int64_t>()));
-    return wrapToInt32(toNumber(v));
+    // Whole numbers are clamped from their exact value: through a double, 2^63 - 1 and the
+    // unsigned 2^64 - 1 would round first.
+    constexpr auto lo = std::numeric_limits<std::int32_t>::min();
+    constexpr auto hi = std::numeric_limits<std::int32_t>::max();
+    if (v.is_number_unsigned())
+        return static_cast<std::int32_t>(std::min<std::uint64_t>(v.get<std::uint64_t>(), hi));
+    if (v.is_number_integer())
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v.get<std::int64_t>(), lo, hi));
+    return clampToInt32(toNumber(v));
 }
 
 std::string toText(const nlohmann::json& v) {
     if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_unsigned()) return std::to_string(v.get<std::uint64_t>());
     if (v.is_number_integer()) return std::to_string(v.get<std::int64_t>());
     if (v.is_number()) return numberToText(v.get<double>());
     if (v.is_boolean()) return v.get<bool>() ? "true" : "false";

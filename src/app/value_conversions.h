@@ -10,9 +10,11 @@ namespace zv {
 
 // How a stored setting reads as each type. The settings are loosely typed (the update server may
 // write any key as text), so every read converts the way the game has always read them:
-//   number → integer: fraction cut toward zero, wrapped to 32 bits; → text: its decimal text;
+//   number → integer: fraction cut toward zero, clamped to the 32-bit range (2147483648 reads
+//            as 2147483647, not as a wrapped negative count of diamonds); → text: its decimal text;
 //            → boolean: false only for 0 and not-a-number
-//   text   → integer / number: the number it spells (0 / not-a-number when none; "" is 0);
+//   text   → integer / number: the number it spells (0 / not-a-number when none; "" is 0), as an
+//            integer clamped like a number;
 //            → boolean: false only for ""; so "false" reads as true
 //   true/false → 1/0, "true"/"false"
 //   nothing → 0, 0, "null", false
@@ -29,5 +31,7 @@ double numberFromText(std::string_view text);
 std::string numberToText(double v);
 // Wraps a number to a signed 32-bit integer, cutting the fraction.
 std::int32_t wrapToInt32(double v);
+// Cuts the fraction and clamps to the signed 32-bit range; not-a-number is 0.
+std::int32_t clampToInt32(double v);
 
 }  // namespace zv

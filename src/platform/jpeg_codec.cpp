@@ -49,13 +49,16 @@ void onProgress(j_common_ptr cinfo) {
     }
 }
 
-bool readHeader(Decoder& d, const std::uint8_t* data, std::size_t size) {
+bool readHeader(Decoder& d, const std::uint8_t* data, std::size_t size, std::size_t workBytes) {
     d.cinfo.err = jpeg_std_error(&d.err.mgr);
     d.err.mgr.error_exit = onError;
     d.err.mgr.emit_message = onMessage;
     d.err.message[0] = 0;
     if (setjmp(d.err.jump)) return false;
     jpeg_create_decompress(&d.cinfo);
+    // The coefficient buffers of a progressive file are sized from the declared components;
+    // past this bound libjpeg would need a backing store, which it does not have, and stops.
+    d.cinfo.mem->max_memory_to_use = static_cast<long>(workBytes);
     d.progress.progress_monitor = onProgress;
     d.cinfo.progress = &d.progress;
     jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(size));
@@ -88,7 +91,7 @@ bool readPixels(Decoder& d, std::uint32_t* out, JDIMENSION width, JDIMENSION hei
 DecodedPicture decodeJpeg(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
     DecodedPicture result;
     Decoder d{};
-    if (!readHeader(d, bytes.data(), bytes.size())) {
+    if (!readHeader(d, bytes.data(), bytes.size(), limits.maxWorkBytes)) {
         result.error = std::string("damaged JPEG: ") + d.err.message;
         jpeg_destroy_decompress(&d.cinfo);
         return result;

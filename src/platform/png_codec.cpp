@@ -6,6 +6,7 @@
 #include <bit>
 
 #include "platform/picture_decoder.h"
+#include "platform/png_chunks.h"
 
 namespace zp {
 namespace {
@@ -15,26 +16,18 @@ constexpr png_uint_32 nativeArgbFormat() {
     return std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
 }
 
-// Whether the chunks run on to a complete IEND. libpng stops reading once it has the pixels,
-// so a file cut short after the image data would otherwise pass as whole.
-bool reachesTheEnd(std::span<const std::uint8_t> bytes) {
-    std::size_t at = 8;
-    while (at + 12 <= bytes.size()) {
-        const std::uint64_t length = (std::uint64_t{bytes[at]} << 24) | (bytes[at + 1] << 16) |
-                                     (bytes[at + 2] << 8) | bytes[at + 3];
-        const bool iend = bytes[at + 4] == 'I' && bytes[at + 5] == 'E' && bytes[at + 6] == 'N' &&
-                          bytes[at + 7] == 'D';
-        if (length > bytes.size() - at - 12) return false;
-        if (iend) return true;
-        at += 12 + static_cast<std::size_t>(length);
-    }
-    return false;
-}
-
 }  // namespace
 
 DecodedPicture decodePng(std::span<const std::uint8_t> bytes, const PictureLimits& limits) {
     DecodedPicture d;
+    // libpng sizes its buffers from what the file declares; the layout check bounds that by
+    // the bytes there are and the picture limits, and leaves out the chunks never read.
+    PngLayout layout = checkPngLayout(bytes, limits);
+    if (!layout.error.empty()) {
+        d.error = std::move(layout.error);
+        return d;
+    }
+    if (!layout.kept.empty()) bytes = layout.kept;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
@@ -58,10 +51,6 @@ DecodedPicture decodePng(std::span<const std::uint8_t> bytes, const PictureLimit
     if (!png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr)) {
         d.error = std::string("damaged PNG: ") + image.message;
         png_image_free(&image);
-        return d;
-    }
-    if (!reachesTheEnd(bytes)) {
-        d.error = "damaged PNG: the file is cut short";
         return d;
     }
     // libpng gives straight alpha; the runtime keeps pixels premultiplied.

@@ -41,6 +41,7 @@ class Services {
     // Game thread, once per turn of the loop: delivers answers that arrived from other threads.
     void pump() {
         if (http) http->pump();
+        if (images) images->pump();
     }
 };
 

@@ -46,6 +46,14 @@ std::string SettingsFile::encode(const Json& document) {
     return text + trailerFor(text) + '\n';
 }
 
+std::string SettingsFile::shapeError(const Json& document) {
+    if (!document.is_object()) return "the document is not a record of groups";
+    if (document.empty()) return "the document holds no groups";
+    for (const auto& [name, group] : document.items())
+        if (!group.is_object()) return "the group '" + name + "' is not a record of keys";
+    return "";
+}
+
 SettingsFile::Decoded SettingsFile::decode(std::string_view bytes) {
     Decoded d;
     if (bytes.empty()) {
@@ -103,8 +111,8 @@ SettingsFile::Decoded SettingsFile::decode(std::string_view bytes) {
         d.error = "the document does not parse: " + parsed.error;
         return d;
     }
-    if (!parsed.value->is_object()) {
-        d.error = "the document is not a record of groups";
+    if (std::string wrong = shapeError(*parsed.value); !wrong.empty()) {
+        d.error = std::move(wrong);
         return d;
     }
     d.document = std::move(*parsed.value);

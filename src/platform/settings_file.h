@@ -29,6 +29,11 @@ struct SettingsFile {
         bool ok() const { return error.empty(); }
     };
     static Decoded decode(std::string_view bytes);
+
+    // What is wrong with the shape of a document ("" when it is a non-empty record whose every
+    // member is a group, itself a record). A well-formed file of another shape is damage: the
+    // game never writes one, and loading it would push the good backup out.
+    static std::string shapeError(const Json& document);
 };
 
 }  // namespace zp

@@ -346,9 +346,10 @@ void Util::decodeBase64ToBitmap(const std::string& text,
     delayedFunctionCall(0, [bytes = std::move(bytes), callback = std::move(callback)] {
         auto* d = Env::ports().pictures;
         if (!d) return;
-        auto pixels = d->decode(bytes);
-        if (!pixels) return;
-        callback(zr::Bitmap::create(std::move(pixels), true));
+        // Decoded off the game thread where the platform can; the answer comes on the loop.
+        d->decodeLater(bytes, [callback](std::shared_ptr<zr::PixelBuffer> pixels) {
+            if (pixels) callback(zr::Bitmap::create(std::move(pixels), true));
+        });
     });
 }
 

@@ -5,14 +5,21 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
+#include "platform/desktop/desktop_services.h"
 #include "platform/desktop/sdl_link_opener.h"
 #include "platform/desktop/sdl_sound.h"
+#include "platform/desktop/threaded_image_decoder.h"
 #include "platform/temp_folder.h"
+#include "runtime/clock.h"
 #include "runtime/log.h"
+#include "runtime/render/png.h"
+#include "runtime/stage.h"
 
 namespace zp {
 namespace {
@@ -90,6 +97,73 @@ TEST(SdlLinkOpenerTest, RefusedAddressesNeverReachTheSystem) {
         EXPECT_FALSE(opener.open(url)) << url;
         EXPECT_TRUE(zr::Log::contains("Link refused (")) << url;
     }
+    zr::Log::setEcho(true);
+}
+
+// Both frontends build their services through these; a refusal here is the game's exit 2.
+TEST(ServicesSettingsFileTest, BothFrontendsRefuseABadPathAndASettingsFileInUse) {
+    zr::Log::setEcho(false);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TempFolder folder;
+    zr::VirtualClock clock;
+    auto stage = zr::Stage::create(320, 480, clock);
+    using Make = std::unique_ptr<Services> (*)(const ServiceOptions&, zr::Stage&, std::string&);
+    const std::pair<const char*, Make> frontends[] = {{"desktop", makeDesktopServices},
+                                                      {"headless", makeHeadlessServices}};
+    for (const auto& [name, make] : frontends) {
+        SCOPED_TRACE(name);
+        ServiceOptions options;
+        std::string error;
+        for (const std::string& bad :
+             {std::string(), folder.path().string(), std::string("/dev/zero")}) {
+            options.store = bad;
+            EXPECT_EQ(make(options, *stage, error), nullptr) << bad;
+            EXPECT_NE(error.find("settings"), std::string::npos) << error;
+        }
+        options.store = folder.file(std::string(name) + ".json");
+        auto first = make(options, *stage, error);
+        ASSERT_NE(first, nullptr) << error;
+        for (const auto& [other, makeOther] : frontends) {
+            EXPECT_EQ(makeOther(options, *stage, error), nullptr) << other;
+            EXPECT_NE(error.find("another game is running"), std::string::npos) << error;
+        }
+    }
+    zr::Log::setEcho(true);
+}
+
+TEST(ThreadedImageDecoderTest, DecodesOffTheGameThreadAndAnswersFromTheLoop) {
+    zr::Log::setEcho(false);
+    zr::Log::clear();
+    auto source = zr::PixelBuffer::create(4, 2);
+    source->setPixel32(1, 1, 0xff336699);
+    ThreadedImageDecoder decoder;
+    const auto game = std::this_thread::get_id();
+    std::vector<std::shared_ptr<zr::PixelBuffer>> answers;
+    int answered = 0;
+    for (const auto& bytes : {zr::encodePng(*source), std::vector<std::uint8_t>{1, 2, 3}})
+        decoder.decodeLater(bytes, [&](std::shared_ptr<zr::PixelBuffer> p) {
+            EXPECT_EQ(std::this_thread::get_id(), game);
+            answers.push_back(std::move(p));
+            ++answered;
+        });
+    // Nothing is answered inside the call; the answers come from pump(), in order.
+    EXPECT_EQ(answered, 0);
+    for (int turns = 0; decoder.inFlight() > 0 && turns < 20000; ++turns) {
+        decoder.pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_TRUE(answers[0]);
+    EXPECT_EQ(answers[0]->getPixel32(1, 1), 0xff336699u);
+    EXPECT_FALSE(answers[1]);
+    EXPECT_TRUE(zr::Log::contains("Picture not loaded: not a PNG or JPEG picture"));
+    // Work still queued when the decoder goes is dropped unanswered.
+    auto late = std::make_unique<ThreadedImageDecoder>();
+    for (int i = 0; i < 50; ++i)
+        late->decodeLater(zr::encodePng(*source),
+                          [&](std::shared_ptr<zr::PixelBuffer>) { ++answered; });
+    late.reset();
+    EXPECT_EQ(answered, 2);
     zr::Log::setEcho(true);
 }
 

@@ -7,6 +7,10 @@
 
 #include <cstdio>
 #include <random>
+#include <set>
+
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include "platform/settings_file.h"
 #include "platform/temp_folder.h"
@@ -14,6 +18,13 @@
 
 namespace zp {
 namespace {
+
+std::string logText() {
+    std::string all;
+    for (const auto& l : zr::Log::lines())
+        all += l + "\n";
+    return all;
+}
 
 Json record(int coins) {
     return {{"global", {{"_coins", coins}, {"ready", true}}}, {"purchased", {{"5$crown", "1"}}}};
@@ -257,6 +268,199 @@ TEST_F(FileSettingsStorageTest, KilledInTheMiddleOfSavesNoSavedStateIsLost) {
     // Recovery came from the rotation alone: no copy was ever found damaged.
     EXPECT_EQ(folder.countStartingWith("settings.json.damaged-"), 0);
     EXPECT_EQ(folder.countStartingWith("settings.json.bak.damaged-"), 0);
+}
+
+// Reads of chosen files fail (as an unreadable file's would) and, optionally, renames of them
+// too, so the copy can be neither read nor moved.
+class UnreadableOps final : public FileOps {
+  public:
+    UnreadableOps(std::set<std::string> unreadable, bool stuck)
+        : unreadable_(std::move(unreadable)), stuck_(stuck) {}
+    ReadStatus read(const std::string& path, std::size_t maxBytes, std::string& out) override {
+        if (!unreadable_.contains(path)) return FileOps::read(path, maxBytes, out);
+        out.clear();
+        errno = EACCES;
+        fail("cannot open " + path + " (injected failure)");
+        return ReadStatus::Failed;
+    }
+    bool rename(const std::string& from, const std::string& to) override {
+        if (stuck_ && unreadable_.contains(from)) {
+            errno = EACCES;
+            return fail("cannot rename " + from + " (injected failure)");
+        }
+        return FileOps::rename(from, to);
+    }
+
+  private:
+    std::set<std::string> unreadable_;
+    bool stuck_;
+};
+
+TEST_F(FileSettingsStorageTest, ACopyThatCannotBeReadIsNeverReplaced) {
+    struct Case {
+        const char* name;
+        bool backup;          // a readable backup of 555 is there
+        bool stuck;           // the unreadable copy cannot be moved either
+        int loaded;           // what the game starts with (-1: fresh)
+        bool saves;           // whether saves go through
+        const char* logLine;  // what the log says about the unreadable copy
+    };
+    const Case cases[] = {
+        {"set aside, backup loaded", true, false, 555, true, "kept as"},
+        {"set aside, no backup", false, false, -1, true, "the bad copies were kept beside it"},
+        {"left in place, backup loaded", true, true, 555, false, "nothing is saved until"},
+        {"left in place, no backup", false, true, -1, false, "the bad copies are left in place"},
+    };
+    const std::string newest = SettingsFile::encode(record(777));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        zr::Log::clear();
+        TempFolder::write(path(), newest);
+        if (c.backup) TempFolder::write(path() + ".bak", SettingsFile::encode(record(555)));
+        {
+            FileSettingsStorage s(
+                path(), std::make_unique<UnreadableOps>(std::set<std::string>{path()}, c.stuck));
+            const auto loaded = s.load();
+            EXPECT_EQ(loaded.document.value("/global/_coins"_json_pointer, -1), c.loaded);
+            EXPECT_TRUE(zr::Log::contains("cannot be read")) << logText();
+            EXPECT_TRUE(zr::Log::contains(c.logLine)) << logText();
+            EXPECT_FALSE(zr::Log::contains("damaged copies were kept"));
+            EXPECT_EQ(s.save(record(556)), c.saves);
+            EXPECT_EQ(s.save(record(557)), c.saves);
+        }
+        // The 777 file is still there, byte for byte: in place or under its new name.
+        int kept = 0;
+        for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+            kept += TempFolder::read(e.path().string()) == newest;
+        EXPECT_EQ(kept, 1);
+        if (c.stuck) {
+            EXPECT_EQ(TempFolder::read(path()), newest);
+        } else {
+            EXPECT_EQ(folder.countStartingWith("settings.json.unreadable-"), 1);
+            EXPECT_EQ(coinsLoaded(), 557);
+        }
+    }
+}
+
+TEST_F(FileSettingsStorageTest, ABackupThatCannotBeReadIsNotRotatedAway) {
+    TempFolder::write(path() + ".bak", SettingsFile::encode(record(555)));
+    TempFolder::write(path(), SettingsFile::encode(record(777)));
+    for (bool stuck : {false, true}) {
+        SCOPED_TRACE(stuck ? "left in place" : "set aside");
+        const std::string backupBytes = TempFolder::read(path() + ".bak");
+        FileSettingsStorage s(
+            path(), std::make_unique<UnreadableOps>(std::set<std::string>{path() + ".bak"}, stuck));
+        ASSERT_EQ(s.load().source, SettingsStorage::Source::Main);
+        ASSERT_TRUE(s.save(record(778)));
+        if (stuck) {
+            EXPECT_EQ(TempFolder::read(path() + ".bak"), backupBytes);
+        } else {
+            EXPECT_EQ(folder.countStartingWith("settings.json.bak.unreadable-"), 1);
+            EXPECT_EQ(SettingsFile::decode(TempFolder::read(path() + ".bak")).document,
+                      record(777));
+        }
+        EXPECT_EQ(coinsLoaded(), 778);
+    }
+}
+
+TEST_F(FileSettingsStorageTest, AWellFormedFileOfTheWrongShapeIsDamage) {
+    const std::pair<const char*, Json> shapes[] = {
+        {"a group is a list", {{"global", Json::array({1, 2})}}},
+        {"a group is a text", {{"global", "777"}, {"purchased", Json::object()}}},
+        {"no groups at all", Json::object()},
+        {"a list of groups", Json::array({record(777)})},
+    };
+    for (const auto& [name, doc] : shapes) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(folder.path());
+        std::filesystem::create_directories(folder.path());
+        TempFolder::write(path() + ".bak", SettingsFile::encode(record(80)));
+        // A valid checksum over the wrong shape: written the way the file format is written.
+        std::string text = doc.dump(2) + "\n";
+        char trailer[80];
+        std::snprintf(trailer, sizeof trailer, "zorvine-settings v1 length=%zu crc32=%08lx\n",
+                      text.size(),
+                      crc32(0, reinterpret_cast<const Bytef*>(text.data()), text.size()));
+        TempFolder::write(path(), text + trailer);
+        FileSettingsStorage s(path());
+        const auto loaded = s.load();
+        EXPECT_EQ(loaded.source, SettingsStorage::Source::Backup);
+        EXPECT_EQ(loaded.document, record(80));
+        EXPECT_EQ(folder.countStartingWith("settings.json.damaged-"), 1);
+        // Nor is such a document ever written.
+        EXPECT_FALSE(s.save(doc));
+        ASSERT_TRUE(s.save(record(81)));
+        ASSERT_TRUE(s.save(record(82)));
+        EXPECT_EQ(SettingsFile::decode(TempFolder::read(path() + ".bak")).document, record(81));
+    }
+}
+
+TEST_F(FileSettingsStorageTest, OnlyARegularFileOrNothingIsUsed) {
+    const std::string fifo = folder.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_directories(folder.file("dir"));
+    std::filesystem::create_symlink(path(), folder.file("link"));
+    TempFolder::write(folder.file("plain"), "x");
+    std::filesystem::create_directories(folder.file("withbak.bak"));
+    const std::pair<std::string, const char*> refused[] = {
+        {"", "has no name"},
+        {folder.file("dir"), "is a folder"},
+        {folder.file("dir") + "/", "names a folder"},
+        {fifo, "is a pipe"},
+        {"/dev/null", "is a device"},
+        {folder.file("link"), "is a symbolic link"},
+        {folder.file("withbak"), "withbak.bak is a folder"},
+    };
+    for (const auto& [p, why] : refused) {
+        SCOPED_TRACE(p);
+        std::string error;
+        EXPECT_EQ(FileSettingsStorage::openForGame(p, error), nullptr);
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
+    for (const std::string& p : {folder.file("plain"), folder.file("new/settings.json")}) {
+        std::string error;
+        EXPECT_NE(FileSettingsStorage::openForGame(p, error), nullptr) << error;
+    }
+    // Even unchecked, a pipe is refused at once rather than waited on, and nothing that is not
+    // a regular file is ever moved or saved over.
+    FileOps ops;
+    std::string bytes;
+    EXPECT_EQ(ops.read(fifo, 100, bytes), FileOps::ReadStatus::NotAFile);
+    EXPECT_NE(ops.error().find("not a regular file"), std::string::npos);
+    for (const std::string& p : {fifo, folder.file("dir")}) {
+        SCOPED_TRACE(p);
+        FileSettingsStorage s(p);
+        EXPECT_EQ(s.load().source, SettingsStorage::Source::Fresh);
+        EXPECT_FALSE(s.save(record(1)));
+        EXPECT_TRUE(zr::Log::contains("is left in place"));
+    }
+    EXPECT_EQ(folder.countStartingWith("pipe."), 0);
+    EXPECT_EQ(folder.countStartingWith("dir."), 0);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("dir")));
+}
+
+TEST_F(FileSettingsStorageTest, OneGameAtATimeOnASettingsFile) {
+    std::string error;
+    auto first = FileSettingsStorage::openForGame(path(), error);
+    ASSERT_NE(first, nullptr) << error;
+    EXPECT_EQ(FileSettingsStorage::openForGame(path(), error), nullptr);
+    EXPECT_NE(error.find("another game is running on the settings file"), std::string::npos)
+        << error;
+    // Another process is refused the same way.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string e;
+        _exit(FileSettingsStorage::openForGame(path(), e) ? 0 : 7);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+    first.reset();
+    EXPECT_NE(FileSettingsStorage::openForGame(path(), error), nullptr) << error;
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ TEST(PictureDecoderTest, OversizePicturesAreRefusedFromTheirHeader) {
     const Case cases[] = {
         {pngHeaderOnly(2049, 10), "over the limit of 2048 a side"},
         {pngHeaderOnly(10, 100000), "over the limit of 2048 a side"},
-        {pngHeaderOnly(0x7fffffff, 0x7fffffff), "damaged PNG"},  // libpng's own bounds
+        {pngHeaderOnly(0x7fffffff, 0x7fffffff), "over the limit of 2048 a side"},
         {readBytes(corpusFolder() / "pictures" / "oversize.png"), "over the limit"},
         {readBytes(corpusFolder() / "pictures" / "oversize.jpg"), "over the limit"},
     };

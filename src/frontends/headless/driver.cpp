@@ -1,5 +1,6 @@
 #include "frontends/headless/driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -18,6 +19,8 @@ HeadlessDriver::HeadlessDriver(zr::Stage& stage, zr::VirtualClock& clock, Headle
       outDir_(std::move(outDir)) {}
 
 void HeadlessDriver::wait(double ms) {
+    // Scripts are bounded when parsed; callers in code get the same bound.
+    ms = std::isnan(ms) ? 0 : std::clamp(ms, 0.0, kMaxScriptMs);
     loop_.runUntil(clock_, clock_.nowMs() + static_cast<std::int64_t>(std::llround(ms)));
 }
 
@@ -107,12 +110,23 @@ std::string HeadlessDriver::execute(const ScriptCommand& c) {
     return "unknown command";
 }
 
+std::optional<HeadlessDriver::Result> HeadlessDriver::step(const ScriptCommand& c) {
+    const std::string failure = execute(c);
+    if (failure.empty()) return std::nullopt;
+    return Result{1, "line " + std::to_string(c.line) + ": " + c.source + ": " + failure};
+}
+
 HeadlessDriver::Result HeadlessDriver::run(const ParsedScript& script) {
-    for (const auto& c : script.commands) {
-        const std::string failure = execute(c);
-        if (!failure.empty())
-            return {1, "line " + std::to_string(c.line) + ": " + c.source + ": " + failure};
-    }
+    for (const auto& c : script.commands)
+        if (auto failed = step(c)) return *failed;
+    return {0, ""};
+}
+
+HeadlessDriver::Result HeadlessDriver::run(ScriptFile& script) {
+    ScriptCommand c{};
+    while (script.next(c))
+        if (auto failed = step(c)) return *failed;
+    if (!script.error().empty()) return {2, script.error()};
     return {0, ""};
 }
 

@@ -33,6 +33,9 @@ class HeadlessDriver {
         std::string message;  // names the failing line
     };
     Result run(const ParsedScript& script);
+    // Runs the commands as the file gives them (checked beforehand: a parse error here stops
+    // the run with exit 2).
+    Result run(ScriptFile& script);
 
     // Single steps, for tests.
     void wait(double ms);
@@ -43,6 +46,8 @@ class HeadlessDriver {
 
   private:
     std::string execute(const ScriptCommand& c);
+    // nullopt when the command held, else the run's result.
+    std::optional<Result> step(const ScriptCommand& c);
 
     zr::Stage& stage_;
     zr::VirtualClock& clock_;

@@ -1,8 +1,6 @@
 #include "frontends/headless/run_headless.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "frontends/app.h"
 #include "frontends/frame_shot.h"
@@ -15,16 +13,19 @@
 namespace zf {
 
 int runHeadless(const LaunchOptions& options) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "zorvine: cannot read the script %s\n", options.script.c_str());
-        return 2;
+    // The whole script is checked before anything runs, then read again as it runs: a line
+    // at a time both times, so its length costs no memory.
+    ScriptFile script;
+    std::string refused = script.open(options.script);
+    if (refused.empty()) {
+        ScriptCommand c{};
+        while (script.next(c)) {
+        }
+        refused = script.error();
+        if (refused.empty()) refused = script.open(options.script);
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const ParsedScript script = parseScript(text.str());
-    if (!script.ok()) {
-        std::fprintf(stderr, "zorvine: %s: %s\n", options.script.c_str(), script.error.c_str());
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zorvine: %s: %s\n", options.script.c_str(), refused.c_str());
         return 2;
     }
 

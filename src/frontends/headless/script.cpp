@@ -1,7 +1,11 @@
 #include "frontends/headless/script.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace zf {
 namespace {
@@ -68,10 +72,17 @@ std::string parseArguments(const Grammar& g, std::string_view rest, ScriptComman
                 cmd.numbers.push_back(v);
             }
             if (!rest.empty()) return usage;
-            if (g.kind == ScriptCommand::Kind::Wait && cmd.numbers[0] < 0)
-                return "wait needs a time of 0 ms or more";
-            if (g.kind == ScriptCommand::Kind::Drag && cmd.numbers[4] < 0)
-                return "drag needs a time of 0 ms or more";
+            for (int i = 0; i < g.numberCount; ++i) {
+                const double v = cmd.numbers[static_cast<std::size_t>(i)];
+                const bool isTime = g.kind == ScriptCommand::Kind::Wait ||
+                                    (g.kind == ScriptCommand::Kind::Drag && i == 4);
+                if (isTime && !(v >= 0 && v <= kMaxScriptMs))
+                    return std::string(g.name) + " needs a time from 0 to " +
+                           std::to_string(static_cast<long long>(kMaxScriptMs)) + " ms";
+                if (!isTime && !(std::abs(v) <= kMaxScriptCoordinate))
+                    return std::string(g.name) + " needs coordinates within " +
+                           std::to_string(static_cast<long long>(kMaxScriptCoordinate)) + " pixels";
+            }
             return "";
         case Grammar::Path:
             cmd.path = std::string(nextWord(rest));
@@ -94,54 +105,97 @@ std::string parseArguments(const Grammar& g, std::string_view rest, ScriptComman
 
 }  // namespace
 
+std::string parseScriptLine(std::string_view raw, int lineNo, std::optional<ScriptCommand>& out) {
+    out.reset();
+    std::string_view line = trim(raw);
+    if (!line.empty() && line.front() == '#') line = {};
+    // Later on a line, " # " starts a comment; a '#' inside a word (a colour such as
+    // "#ff00aa" in an expected text) does not.
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        const bool spaceBefore = line[i - 1] == ' ' || line[i - 1] == '\t';
+        const bool spaceAfter = i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t';
+        if (line[i] == '#' && spaceBefore && spaceAfter) {
+            line = line.substr(0, i);
+            break;
+        }
+    }
+    line = trim(line);
+    if (line.empty()) return "";
+    auto fail = [&](const std::string& why) {
+        return "line " + std::to_string(lineNo) + ": " + why;
+    };
+    std::string_view rest = line;
+    const std::string_view word = nextWord(rest);
+    const Grammar* g = nullptr;
+    for (const auto& candidate : kGrammar)
+        if (word == candidate.name) g = &candidate;
+    if (!g) return fail("unknown command '" + std::string(word) + "'");
+    ScriptCommand cmd{g->kind, lineNo, std::string(trim(raw)), {}, {}, {}, {}};
+    if (std::string why = parseArguments(*g, rest, cmd); !why.empty()) return fail(why);
+    out = std::move(cmd);
+    return "";
+}
+
 ParsedScript parseScript(std::string_view text) {
     ParsedScript out;
     int lineNo = 0;
-    while (!text.empty() || lineNo == 0) {
+    while (!text.empty()) {
         const auto nl = text.find('\n');
-        std::string_view raw = text.substr(0, nl);
+        const std::string_view raw = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-        ++lineNo;
-        std::string_view line = raw;
-        line = trim(line);
-        if (!line.empty() && line.front() == '#') line = {};
-        // Later on a line, " # " starts a comment; a '#' inside a word (a colour such as
-        // "#ff00aa" in an expected text) does not.
-        for (std::size_t i = 1; i < line.size(); ++i) {
-            const bool spaceBefore = line[i - 1] == ' ' || line[i - 1] == '\t';
-            const bool spaceAfter =
-                i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t';
-            if (line[i] == '#' && spaceBefore && spaceAfter) {
-                line = line.substr(0, i);
-                break;
-            }
-        }
-        line = trim(line);
-        if (line.empty()) {
-            if (text.empty()) break;
-            continue;
-        }
-        std::string_view rest = line;
-        const std::string_view word = nextWord(rest);
-        const Grammar* g = nullptr;
-        for (const auto& candidate : kGrammar)
-            if (word == candidate.name) g = &candidate;
-        auto fail = [&](const std::string& why) {
-            out.error = "line " + std::to_string(lineNo) + ": " + why;
-        };
-        if (!g) {
-            fail("unknown command '" + std::string(word) + "'");
-            return out;
-        }
-        ScriptCommand cmd{g->kind, lineNo, std::string(trim(raw)), {}, {}, {}, {}};
-        if (std::string why = parseArguments(*g, rest, cmd); !why.empty()) {
-            fail(why);
-            return out;
-        }
-        out.commands.push_back(std::move(cmd));
-        if (text.empty()) break;
+        std::optional<ScriptCommand> cmd;
+        out.error = parseScriptLine(raw, ++lineNo, cmd);
+        if (!out.error.empty()) return out;
+        if (cmd) out.commands.push_back(std::move(*cmd));
     }
     return out;
+}
+
+std::string ScriptFile::open(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return std::string("cannot read the script: ") + std::strerror(errno);
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a script";
+    // Read twice (checked whole before anything runs), so it must be a file that reads again.
+    if (!S_ISREG(st.st_mode)) return "is not a regular file";
+    in_.close();
+    in_.clear();
+    in_.open(path, std::ios::binary);
+    if (!in_) return "cannot read the script";
+    lineNo_ = 0;
+    error_.clear();
+    return "";
+}
+
+bool ScriptFile::next(ScriptCommand& cmd) {
+    while (error_.empty() && in_) {
+        line_.clear();
+        bool tooLong = false;
+        for (int c = in_.get(); c != std::char_traits<char>::eof() && c != '\n'; c = in_.get()) {
+            if (line_.size() == kMaxScriptLineBytes) {
+                tooLong = true;
+                break;
+            }
+            line_.push_back(static_cast<char>(c));
+        }
+        ++lineNo_;
+        if (in_.bad()) {
+            error_ = "line " + std::to_string(lineNo_) + ": the script cannot be read";
+            return false;
+        }
+        if (tooLong) {
+            error_ = "line " + std::to_string(lineNo_) + ": longer than " +
+                     std::to_string(kMaxScriptLineBytes) + " bytes";
+            return false;
+        }
+        std::optional<ScriptCommand> parsed;
+        error_ = parseScriptLine(line_, lineNo_, parsed);
+        if (parsed) {
+            cmd = std::move(*parsed);
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace zf

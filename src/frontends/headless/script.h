@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,35 @@ struct ParsedScript {
     bool ok() const { return error.empty(); }
 };
 
+// Bounds of a script. One wait or drag lasts at most an hour of virtual time (longer spans are
+// several waits, so no line can stall a run), touches lie within a million pixels of the screen
+// and a line holds at most 4096 bytes.
+constexpr double kMaxScriptMs = 3'600'000;
+constexpr double kMaxScriptCoordinate = 1'000'000;
+constexpr std::size_t kMaxScriptLineBytes = 4096;
+
 ParsedScript parseScript(std::string_view text);
+
+// One line without its newline: "" with `out` set to the command (or left empty for a blank or
+// comment line), else why it does not parse.
+std::string parseScriptLine(std::string_view raw, int lineNo, std::optional<ScriptCommand>& out);
+
+// A script file read one line at a time: a script of any length takes the memory of one line.
+class ScriptFile {
+  public:
+    // "" when `path` can be read as a script (from its start, also when opened again), else
+    // why not (missing, a folder, not a regular file).
+    std::string open(const std::string& path);
+    // The next command; false at the end of the file or at an error, which error() then names
+    // ("line N: ...").
+    bool next(ScriptCommand& cmd);
+    const std::string& error() const { return error_; }
+
+  private:
+    std::ifstream in_;
+    std::string line_;
+    int lineNo_ = 0;
+    std::string error_;
+};
 
 }  // namespace zf

@@ -6,6 +6,7 @@
 #include "platform/desktop/file_settings_storage.h"
 #include "platform/desktop/sdl_link_opener.h"
 #include "platform/desktop/sdl_sound.h"
+#include "platform/desktop/threaded_image_decoder.h"
 #include "platform/fake/fake_http.h"
 #include "platform/fake/memory_settings_storage.h"
 #include "platform/fake/recording_link_opener.h"
@@ -53,13 +54,16 @@ std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr:
     auto s = std::make_unique<Services>();
     if (!common(options, stage, *s, systemPreferredLanguages(), error)) return nullptr;
     const std::string path = options.store ? *options.store : FileSettingsStorage::defaultPath();
-    if (path.empty())
+    if (path.empty() && !options.store) {
         s->settings = std::make_unique<MemorySettingsStorage>();
-    else
-        s->settings = std::make_unique<FileSettingsStorage>(path);
+    } else {
+        s->settings = FileSettingsStorage::openForGame(path, error);
+        if (!s->settings) return nullptr;
+    }
     HttpOptions http;
     http.allowLoopbackHttp = options.allowLoopbackHttp;
     s->http = std::make_unique<CurlHttpClient>(http);
+    s->images = std::make_unique<ThreadedImageDecoder>();
     if (auto mixer = SdlMixerSound::open())
         s->sound = std::move(mixer);
     else
@@ -72,9 +76,10 @@ std::unique_ptr<Services> makeHeadlessServices(const ServiceOptions& options, zr
                                                std::string& error) {
     auto s = std::make_unique<Services>();
     if (!common(options, stage, *s, {}, error)) return nullptr;
-    if (options.store)
-        s->settings = std::make_unique<FileSettingsStorage>(*options.store);
-    else
+    if (options.store) {
+        s->settings = FileSettingsStorage::openForGame(*options.store, error);
+        if (!s->settings) return nullptr;
+    } else
         s->settings = std::make_unique<MemorySettingsStorage>();
     s->http = std::make_unique<FakeHttp>(stage.scheduler());
     s->sound = std::make_unique<RecordingSound>();

@@ -18,11 +18,24 @@ bool FileOps::fail(const std::string& what) {
 
 FileOps::ReadStatus FileOps::read(const std::string& path, std::size_t maxBytes, std::string& out) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe put where the file should be cannot stall the game; anything
+    // but a regular file is refused before a byte is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::Missing;
         fail("cannot open " + path);
         return ReadStatus::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        fail("cannot look at " + path);
+        ::close(fd);
+        return ReadStatus::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error_ = path + " is not a regular file";
+        ::close(fd);
+        return ReadStatus::NotAFile;
     }
     // Read at most one byte past the bound: enough to know the file is too large without
     // holding all of it.

@@ -9,7 +9,8 @@ namespace zp {
 // step fail. Every call returns false on failure and then leaves a reason in `error()`.
 class FileOps {
   public:
-    enum class ReadStatus { Ok, Missing, TooLarge, Failed };
+    // NotAFile: something other than a regular file is there (a folder, device, pipe, socket).
+    enum class ReadStatus { Ok, Missing, TooLarge, NotAFile, Failed };
 
     virtual ~FileOps() = default;
 
