@@ -1,7 +1,10 @@
 #include "frontends/headless/driver.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "frontends/headless/object_path.h"
 #include "runtime/log.h"
@@ -18,7 +21,30 @@ HeadlessDriver::HeadlessDriver(zr::Stage& stage, zr::VirtualClock& clock, Headle
       outDir_(std::move(outDir)) {}
 
 void HeadlessDriver::wait(double ms) {
-    loop_.runUntil(clock_, clock_.nowMs() + static_cast<std::int64_t>(std::llround(ms)));
+    const std::int64_t end = clock_.nowMs() + static_cast<std::int64_t>(std::llround(ms));
+    if (!hooks_.requestsInFlight) {
+        loop_.runUntil(clock_, end);
+        return;
+    }
+    // One frame at a time, so that an answer arrives at about the virtual moment it would have
+    // on a device, however slow the machine or the server.
+    const auto step = static_cast<std::int64_t>(
+        std::ceil(stage_.frameRate() > 0 ? 1000.0 / stage_.frameRate() : 50.0));
+    while (clock_.nowMs() < end) {
+        settleNetwork();
+        loop_.runUntil(clock_, std::min(end, clock_.nowMs() + step));
+    }
+    settleNetwork();
+}
+
+void HeadlessDriver::settleNetwork() {
+    if (hooks_.deliverAnswers) hooks_.deliverAnswers();
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(std::llround(hooks_.networkWaitMs));
+    while (hooks_.requestsInFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (hooks_.deliverAnswers) hooks_.deliverAnswers();
+    }
 }
 
 void HeadlessDriver::tapAt(zr::Point p) {

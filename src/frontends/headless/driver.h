@@ -20,6 +20,12 @@ struct HeadlessHooks {
         setting;
     // Renders the stage into a PNG file; returns "" on success or why it failed.
     std::function<std::string(zr::Stage& stage, const std::string& file)> shot;
+    // A real network: how many requests are under way, and the delivery of arrived answers on
+    // this thread. While one is under way, virtual time stands still until it is answered or
+    // `networkWaitMs` of wall time have passed.
+    std::function<int()> requestsInFlight;
+    std::function<void()> deliverAnswers;
+    double networkWaitMs = 0;
 };
 
 // Runs a headless script against a stage on virtual time.
@@ -43,6 +49,7 @@ class HeadlessDriver {
 
   private:
     std::string execute(const ScriptCommand& c);
+    void settleNetwork();
 
     zr::Stage& stage_;
     zr::VirtualClock& clock_;

@@ -59,6 +59,7 @@ std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr:
         s->settings = std::make_unique<FileSettingsStorage>(path);
     HttpOptions http;
     http.allowLoopbackHttp = options.allowLoopbackHttp;
+    http.caFile = options.caFile;
     s->http = std::make_unique<CurlHttpClient>(http);
     if (auto mixer = SdlMixerSound::open())
         s->sound = std::move(mixer);
@@ -76,7 +77,14 @@ std::unique_ptr<Services> makeHeadlessServices(const ServiceOptions& options, zr
         s->settings = std::make_unique<FileSettingsStorage>(*options.store);
     else
         s->settings = std::make_unique<MemorySettingsStorage>();
-    s->http = std::make_unique<FakeHttp>(stage.scheduler());
+    if (options.realNetwork) {
+        HttpOptions http;
+        http.allowLoopbackHttp = options.allowLoopbackHttp;
+        http.caFile = options.caFile;
+        s->http = std::make_unique<CurlHttpClient>(http);
+    } else {
+        s->http = std::make_unique<FakeHttp>(stage.scheduler());
+    }
     s->sound = std::make_unique<RecordingSound>();
     s->links = std::make_unique<RecordingLinkOpener>();
     return s;
