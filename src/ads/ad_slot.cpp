@@ -100,6 +100,7 @@ void AdSlot::decodeNext() {
             picture->setScaleX(s->boxWidth_ / std::max(1.0, picture->width()));
             picture->setScaleY(s->boxHeight_ / std::max(1.0, picture->height()));
             picture->setVisible(false);
+            picture->setName("picture_" + std::to_string(s->pictures_.size()));
             cnt->addChildAt(picture, cnt->numChildren());
             s->pictures_.push_back(std::move(picture));
         }
