@@ -101,8 +101,11 @@ void AdSlot::decodeNext() {
             picture->setScaleY(s->boxHeight_ / std::max(1.0, picture->height()));
             picture->setVisible(false);
             picture->setName("picture_" + std::to_string(s->pictures_.size()));
+            // Kept before it is added: a listener of the addition may remove the slot, and the
+            // release must find it.
+            s->pictures_.push_back(picture);
             cnt->addChildAt(picture, cnt->numChildren());
-            s->pictures_.push_back(std::move(picture));
+            if (s->released_) return;
         }
         s->decodeNext();
     });
