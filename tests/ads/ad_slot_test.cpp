@@ -120,6 +120,8 @@ TEST_F(AdSlotTest, PicturesArrivingAfterTheSlotIsRemovedDoNothing) {
     });
     g.runFor(3000);
     EXPECT_EQ(added, 1) << "no picture added after the removal";
+    EXPECT_TRUE(slot()->pictures().empty()) << "the picture of that moment is released too";
+    EXPECT_EQ(cnt->numChildren(), 1) << "only the art's own box is left";
     EXPECT_TRUE(slot()->pictures().empty()) << "released, and nothing added afterwards";
     art->dispatchEvent(*std::make_unique<zr::Event>(zr::ev::kClick, true));
     EXPECT_TRUE(g.links.opened().empty());
