@@ -115,9 +115,6 @@ void AdList::build() {
         if (auto l = weak.lock()) l->tick();
     });
     timer_->start();
-    boomerangListener_ = art->addEventListener(zr::ev::kEnterFrame, [weak](zr::Event&) {
-        if (auto l = weak.lock()) l->stepBoomerangs();
-    });
     if (auto caption =
             std::dynamic_pointer_cast<zr::TextField>(art->childByName("itxt_also_play_these"))) {
         I18n::pushTextField(caption);
@@ -192,7 +189,14 @@ void AdList::switchPictures(std::size_t i) {
     Entry& e = entries_[i];
     if (e.pictures.empty()) return;
     e.index = (e.index + 1) % static_cast<int>(e.pictures.size());
+    // The entry plays out to its last frame and back, frame by frame, listening only meanwhile.
     e.boomerangStep = 2 * (e.clip->totalFrames() - 1);
+    if (e.boomerangStep > 0 && !e.boomerang) {
+        std::weak_ptr<AdList> self = weak_from_this();
+        e.boomerang = e.clip->addEventListener(zr::ev::kEnterFrame, [self, i](zr::Event&) {
+            if (auto l = self.lock()) l->stepBoomerang(i);
+        });
+    }
     if (e.pictures[e.index]) {
         showPicture(e);
         return;
@@ -220,15 +224,16 @@ void AdList::showPicture(Entry& e) {
         if (e.pictures[k]) e.pictures[k]->setVisible(static_cast<int>(k) == e.index);
 }
 
-void AdList::stepBoomerangs() {
-    for (auto& e : entries_) {
-        if (e.boomerangStep <= 0) continue;
-        const int last = e.clip->totalFrames();
-        const int half = last - 1;
-        --e.boomerangStep;
-        // Out to the last frame, then back to the first.
-        const int done = 2 * half - e.boomerangStep;
-        e.clip->gotoAndStop(done <= half ? 1 + done : 1 + 2 * half - done);
+void AdList::stepBoomerang(std::size_t i) {
+    if (released_ || i >= entries_.size()) return;
+    Entry& e = entries_[i];
+    const int half = e.clip->totalFrames() - 1;
+    if (e.boomerangStep > 0) --e.boomerangStep;
+    const int done = 2 * half - e.boomerangStep;
+    e.clip->gotoAndStop(done <= half ? 1 + done : 1 + 2 * half - done);
+    if (e.boomerangStep == 0) {
+        e.clip->removeEventListener(e.boomerang);
+        e.boomerang = 0;
     }
 }
 
@@ -263,7 +268,6 @@ void AdList::release() {
     released_ = true;
     if (auto art = art_.lock()) {
         art->removeEventListener(frameListener_);
-        art->removeEventListener(boomerangListener_);
         art->removeEventListener(removedListener_);
     }
     if (Env::installed()) {
@@ -272,6 +276,8 @@ void AdList::release() {
     }
     if (timer_) Garbage::removeTimer(timer_);
     timer_.reset();
+    for (auto& e : entries_)
+        e.clip->removeEventListener(e.boomerang);
     entries_.clear();
 }
 

@@ -47,6 +47,7 @@ class AdList : public std::enable_shared_from_this<AdList> {
         std::vector<std::shared_ptr<zr::Bitmap>> pictures;  // by index; null until decoded
         int index = -1;
         int boomerangStep = 0;  // frames left of the entry's there-and-back
+        zr::ListenerId boomerang = 0;
     };
 
     AdList() = default;
@@ -54,7 +55,7 @@ class AdList : public std::enable_shared_from_this<AdList> {
     void addEntry(std::size_t i, const nlohmann::json& ad);
     void switchPictures(std::size_t entry);
     void showPicture(Entry& e);
-    void stepBoomerangs();
+    void stepBoomerang(std::size_t entry);
     void release();
     void beginDrag(zr::Point stagePoint);
 
@@ -70,7 +71,7 @@ class AdList : public std::enable_shared_from_this<AdList> {
     double lastOffset_ = 0;
     int current_ = 0, count_ = 0;
     bool dragged_ = false;
-    zr::ListenerId frameListener_ = 0, removedListener_ = 0, boomerangListener_ = 0;
+    zr::ListenerId frameListener_ = 0, removedListener_ = 0;
     zr::ListenerId moveListener_ = 0, upListener_ = 0;
     bool released_ = false;
 };
