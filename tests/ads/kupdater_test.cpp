@@ -154,6 +154,14 @@ TEST_F(UpdaterTest, TheServerMayWriteAnyGroupAndKey) {
     EXPECT_TRUE(Global::getVal("dy_more_url")->is_null());
 }
 
+TEST_F(UpdaterTest, AnUnsetFlagReadsAsNeverSet) {
+    launch("set global flag_a 1\nunset global flag_a\nunset global sound_state");
+    EXPECT_TRUE(Global::exist("flag_a"));
+    EXPECT_TRUE(Global::getBoolVal("flag_a", true));
+    EXPECT_FALSE(Global::getBoolVal("flag_a", false));
+    EXPECT_TRUE(Global::getBoolVal("sound_state", true));
+}
+
 TEST_F(UpdaterTest, TheQueryCarriesTheStoredIdEncodedAndRefusesParametersThatBreakIt) {
     g.start();
     Global::setVal("app_id", "a&b=c");
