@@ -39,12 +39,20 @@ void HeadlessDriver::wait(double ms) {
 
 void HeadlessDriver::settleNetwork() {
     if (hooks_.deliverAnswers) hooks_.deliverAnswers();
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::milliseconds(std::llround(hooks_.networkWaitMs));
-    while (hooks_.requestsInFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
+    if (hooks_.requestsInFlight() == 0) {
+        networkDeadline_.reset();
+        return;
+    }
+    // One bound for the whole time something is under way, not one per frame: a request that
+    // outlives it no longer holds the clock.
+    const auto now = std::chrono::steady_clock::now();
+    if (!networkDeadline_)
+        networkDeadline_ = now + std::chrono::milliseconds(std::llround(hooks_.networkWaitMs));
+    while (hooks_.requestsInFlight() > 0 && std::chrono::steady_clock::now() < *networkDeadline_) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         if (hooks_.deliverAnswers) hooks_.deliverAnswers();
     }
+    if (hooks_.requestsInFlight() == 0) networkDeadline_.reset();
 }
 
 void HeadlessDriver::tapAt(zr::Point p) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,6 +57,7 @@ class HeadlessDriver {
     zr::FrameLoop loop_;
     HeadlessHooks hooks_;
     std::string outDir_;
+    std::optional<std::chrono::steady_clock::time_point> networkDeadline_;
 };
 
 }  // namespace zf
