@@ -154,6 +154,22 @@ TEST_F(UpdaterTest, TheServerMayWriteAnyGroupAndKey) {
     EXPECT_TRUE(Global::getVal("dy_more_url")->is_null());
 }
 
+TEST_F(UpdaterTest, TheLaunchOptionPointsBothEndpointsAtOneServer) {
+    g.start();
+    struct Case {
+        const char* base;
+        bool taken;
+    };
+    for (const Case& c :
+         {Case{"http://127.0.0.1:8080", false}, Case{"https://", false},
+          Case{"https://127.0.0.1:8443?x=1", false}, Case{"https://127.0.0.1:8443/", true}}) {
+        SCOPED_TRACE(c.base);
+        EXPECT_EQ(KUpdater::useServer(c.base), c.taken);
+    }
+    EXPECT_EQ(stored("dy_check_url"), "https://127.0.0.1:8443/apps/check_du-v3.php");
+    EXPECT_EQ(stored("dy_adserver_url"), "https://127.0.0.1:8443/apps/adserver-v3.php");
+}
+
 TEST_F(UpdaterTest, AnUnsetFlagReadsAsNeverSet) {
     launch("set global flag_a 1\nunset global flag_a\nunset global sound_state");
     EXPECT_TRUE(Global::exist("flag_a"));
