@@ -139,7 +139,9 @@ std::string Global::getStrVal(const std::string& key, const std::string& def,
 }
 
 bool Global::getBoolVal(const std::string& key, bool def, const std::string& group) {
-    return readOr(document(), key, group, def, toBool);
+    // An emptied flag (the update server's "unset") reads as one never set, not as a value.
+    const auto v = getVal(key, group);
+    return v && !v->is_null() ? toBool(*v) : def;
 }
 
 void Global::setVal(const std::optional<std::string>& key, const nlohmann::json& value,

@@ -58,6 +58,7 @@ class Global {
                             const std::string& group = "global");
     static std::string getStrVal(const std::string& key, const std::string& def,
                                  const std::string& group = "global");
+    // A stored null reads as the default here: a flag that was emptied is not set.
     static bool getBoolVal(const std::string& key, bool def, const std::string& group = "global");
     // A key of nothing empties the group without saving; otherwise the value is stored and the
     // whole store saved at once.

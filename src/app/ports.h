@@ -30,6 +30,8 @@ struct Ports {
     // Milliseconds since 1970-01-01 UTC; the system clock when empty.
     std::function<double()> wallClock;
     std::uint64_t seed = 1;
+    // Development: plain HTTP to this machine is allowed (a local update server).
+    bool allowLoopbackHttp = false;
 
     static Ports from(zp::Services& services, std::uint64_t seed);
 };

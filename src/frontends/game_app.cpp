@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ads/kupdater.h"
 #include "app/global.h"
 #include "app/linker.h"
 #include "app/ports.h"
@@ -22,6 +23,7 @@ class GameApp final : public App {
             std::shared_ptr<zr::ArtLibrary> art, std::shared_ptr<const zr::ClipSymbol> document)
         : art_(std::move(art)) {
         zv::Ports ports = zv::Ports::from(services, options.seed);
+        ports.allowLoopbackHttp = options.localHttp;
         // The calendar follows the stage's clock from the moment of launch, so a virtual run
         // moves through days as its time passes.
         const double launchEpochMs =
@@ -38,6 +40,8 @@ class GameApp final : public App {
             if (stage.frameCount() % 100 == 0) art_->releaseUnused(200);
         });
         zv::Game::start(stage, std::move(ports), std::move(document));
+        // Before the check, which runs 3 s after start-up.
+        if (options.updateServer) zv::KUpdater::useServer(*options.updateServer);
     }
 
     ~GameApp() override { zv::Game::shutdown(); }

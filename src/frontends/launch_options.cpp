@@ -16,6 +16,8 @@ zp::ServiceOptions LaunchOptions::serviceOptions() const {
     s.seed = seed;
     s.ads = ads;
     s.allowLoopbackHttp = localHttp;
+    s.realNetwork = updateServer.has_value();
+    if (updateCa) s.caFile = *updateCa;
     return s;
 }
 
@@ -32,6 +34,8 @@ std::string usageText() {
            "  --seed     seed of the game's randomness (runs repeat exactly)\n"
            "  --ads      simulated ad network, e.g. fill=0.8,latency=1000\n"
            "  --local-http  development: allow plain HTTP to this machine (a local update server)\n"
+           "  --update-server URL  development: ask this update server (both endpoints)\n"
+           "  --update-ca FILE     development: trust this certificate for the update server\n"
            "  --script   headless: the script of commands to run\n"
            "  --out      headless: the folder that `shot` writes into (default .)\n";
 }
@@ -81,6 +85,12 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* arg
             if (!value(o.out)) return std::nullopt;
         } else if (a == "--local-http") {
             o.localHttp = true;
+        } else if (a == "--update-server") {
+            if (!value(v)) return std::nullopt;
+            o.updateServer = v;
+        } else if (a == "--update-ca") {
+            if (!value(v)) return std::nullopt;
+            o.updateCa = v;
         } else if (a == "--ads") {
             if (!value(o.ads)) return std::nullopt;
             if (!zp::AdSimConfig::parse(o.ads, error)) return std::nullopt;

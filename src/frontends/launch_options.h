@@ -21,6 +21,9 @@ struct LaunchOptions {
     std::string out = ".";   // headless: where `shot` files go
     std::string ads;         // simulated ad network, e.g. "fill=0.8,latency=1000"
     bool localHttp = false;  // development: plain HTTP to this machine is allowed
+    // Development: the update server both endpoints point at, and a certificate to trust for it.
+    std::optional<std::string> updateServer;
+    std::optional<std::string> updateCa;
 
     // What the platform backends are asked for.
     zp::ServiceOptions serviceOptions() const;

@@ -24,6 +24,10 @@ struct ServiceOptions {
     std::string ads;  // the simulated ad network, e.g. "fill=0.8,latency=1000"
     // Development: plain HTTP to this machine (a local update server).
     bool allowLoopbackHttp = false;
+    // Headless runs use the real network only when asked (a development update server).
+    bool realNetwork = false;
+    // A certificate to trust instead of the system's (a development update server).
+    std::string caFile;
 };
 
 // The platform services the game is given, one object per interface. A frontend builds the

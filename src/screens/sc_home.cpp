@@ -1,5 +1,7 @@
 #include "screens/sc_home.h"
 
+#include "ads/cross_promotion.h"
+#include "app/linker.h"
 #include "ui/ui.h"
 
 namespace zv {
@@ -8,6 +10,7 @@ void Sc_home::enter() {
     KScene::enter();
     // The start button pulses without end. The title screen plays no entry particles.
     UI::animBtnHighlight(UI::getObjByName("_btn_next"));
+    if (Linker* doc = Linker::getInstance()) wireCrossPromotion(*doc);
 }
 
 }  // namespace zv

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "ads/cross_promotion.h"
 #include "ads/kads.h"
 #include "app/global.h"
+#include "app/linker.h"
 #include "app/value_conversions.h"
 #include "doll/progress.h"
 #include "runtime/container.h"
@@ -63,6 +65,7 @@ void Sc_menu::enter() {
             Store::showStoreGetMoreDialog(refresh);
         });
     KAds::getInstance().showBanner();
+    if (Linker* doc = Linker::getInstance()) wireCrossPromotion(*doc);
     enter_completed();
 }
 

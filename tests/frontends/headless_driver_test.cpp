@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "frontends/headless/driver.h"
 #include "frontends/headless/object_path.h"
 #include "runtime/log.h"
@@ -140,6 +142,48 @@ TEST(HeadlessDriver, WaitAdvancesVirtualTimeAndDragMovesThePointer) {
     ASSERT_EQ(moves.size(), 4u);
     EXPECT_EQ(moves.back(), (Point{100, 200}));
     EXPECT_EQ(moves[1], (Point{50, 100}));
+}
+
+}  // namespace
+}  // namespace zf
+
+namespace zf {
+namespace {
+
+// A request on a real network: virtual time stands still until it is answered, however long
+// that takes in wall time, and no longer than the bound.
+TEST(HeadlessDriverNetwork, AWaitHoldsVirtualTimeWhileARequestIsUnderWay) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds answerAfter;
+        bool answered;
+    };
+    for (const Case& c : {Case{"answered", std::chrono::milliseconds(80), true},
+                          Case{"never answered", std::chrono::hours(1), false}}) {
+        SCOPED_TRACE(c.name);
+        zr::VirtualClock clock;
+        auto stage = zr::Stage::create(64, 64, clock);
+        const auto start = std::chrono::steady_clock::now();
+        bool inFlight = true;
+        std::int64_t answeredAt = -1;
+        HeadlessHooks hooks;
+        hooks.requestsInFlight = [&] { return inFlight ? 1 : 0; };
+        hooks.deliverAnswers = [&] {
+            if (inFlight && std::chrono::steady_clock::now() - start >= c.answerAfter) {
+                inFlight = false;
+                answeredAt = clock.nowMs();
+            }
+        };
+        hooks.networkWaitMs = 300;
+        HeadlessDriver driver(*stage, clock, hooks, ".");
+        driver.wait(1000);
+        EXPECT_EQ(clock.nowMs(), 1000);
+        EXPECT_EQ(answeredAt, c.answered ? 0 : -1) << "answered before virtual time moved on";
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, c.answered ? c.answerAfter : std::chrono::milliseconds(300));
+        EXPECT_LT(took, std::chrono::seconds(30)) << "bounded";
+        stage->removeAllChildren();
+    }
 }
 
 }  // namespace

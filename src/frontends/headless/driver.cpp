@@ -1,8 +1,10 @@
 #include "frontends/headless/driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <thread>
 
 #include "frontends/headless/object_path.h"
 #include "runtime/log.h"
@@ -21,7 +23,38 @@ HeadlessDriver::HeadlessDriver(zr::Stage& stage, zr::VirtualClock& clock, Headle
 void HeadlessDriver::wait(double ms) {
     // Scripts are bounded when parsed; callers in code get the same bound.
     ms = std::isnan(ms) ? 0 : std::clamp(ms, 0.0, kMaxScriptMs);
-    loop_.runUntil(clock_, clock_.nowMs() + static_cast<std::int64_t>(std::llround(ms)));
+    const std::int64_t end = clock_.nowMs() + static_cast<std::int64_t>(std::llround(ms));
+    if (!hooks_.requestsInFlight) {
+        loop_.runUntil(clock_, end);
+        return;
+    }
+    // One frame at a time, so that an answer arrives at about the virtual moment it would have
+    // on a device, however slow the machine or the server.
+    const auto step = static_cast<std::int64_t>(
+        std::ceil(stage_.frameRate() > 0 ? 1000.0 / stage_.frameRate() : 50.0));
+    while (clock_.nowMs() < end) {
+        settleNetwork();
+        loop_.runUntil(clock_, std::min(end, clock_.nowMs() + step));
+    }
+    settleNetwork();
+}
+
+void HeadlessDriver::settleNetwork() {
+    if (hooks_.deliverAnswers) hooks_.deliverAnswers();
+    if (hooks_.requestsInFlight() == 0) {
+        networkDeadline_.reset();
+        return;
+    }
+    // One bound for the whole time something is under way, not one per frame: a request that
+    // outlives it no longer holds the clock.
+    const auto now = std::chrono::steady_clock::now();
+    if (!networkDeadline_)
+        networkDeadline_ = now + std::chrono::milliseconds(std::llround(hooks_.networkWaitMs));
+    while (hooks_.requestsInFlight() > 0 && std::chrono::steady_clock::now() < *networkDeadline_) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (hooks_.deliverAnswers) hooks_.deliverAnswers();
+    }
+    if (hooks_.requestsInFlight() == 0) networkDeadline_.reset();
 }
 
 void HeadlessDriver::tapAt(zr::Point p) {

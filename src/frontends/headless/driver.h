@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,6 +21,12 @@ struct HeadlessHooks {
         setting;
     // Renders the stage into a PNG file; returns "" on success or why it failed.
     std::function<std::string(zr::Stage& stage, const std::string& file)> shot;
+    // A real network: how many requests are under way, and the delivery of arrived answers on
+    // this thread. While one is under way, virtual time stands still until it is answered or
+    // `networkWaitMs` of wall time have passed.
+    std::function<int()> requestsInFlight;
+    std::function<void()> deliverAnswers;
+    double networkWaitMs = 0;
 };
 
 // Runs a headless script against a stage on virtual time.
@@ -48,12 +55,14 @@ class HeadlessDriver {
     std::string execute(const ScriptCommand& c);
     // nullopt when the command held, else the run's result.
     std::optional<Result> step(const ScriptCommand& c);
+    void settleNetwork();
 
     zr::Stage& stage_;
     zr::VirtualClock& clock_;
     zr::FrameLoop loop_;
     HeadlessHooks hooks_;
     std::string outDir_;
+    std::optional<std::chrono::steady_clock::time_point> networkDeadline_;
 };
 
 }  // namespace zf

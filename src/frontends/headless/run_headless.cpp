@@ -5,6 +5,7 @@
 #include "frontends/app.h"
 #include "frontends/frame_shot.h"
 #include "frontends/headless/driver.h"
+#include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/device_profile.h"
 #include "runtime/log.h"
@@ -49,6 +50,13 @@ int runHeadless(const LaunchOptions& options) {
         return app->setting(g, k);
     };
     hooks.shot = frameShotFunction();
+    if (options.updateServer) {
+        zp::Services* network = services.get();
+        hooks.requestsInFlight = [network] { return network->http->inFlight(); };
+        hooks.deliverAnswers = [network] { network->pump(); };
+        // The client gives up on its own after its total time; a little more, then go on.
+        hooks.networkWaitMs = static_cast<double>(zp::HttpOptions{}.totalTimeoutMs) + 5000;
+    }
     HeadlessDriver driver(*stage, clock, std::move(hooks), options.out);
     const auto result = driver.run(script);
     if (result.exitCode != 0)

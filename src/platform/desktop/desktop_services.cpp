@@ -62,6 +62,7 @@ std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr:
     }
     HttpOptions http;
     http.allowLoopbackHttp = options.allowLoopbackHttp;
+    http.caFile = options.caFile;
     s->http = std::make_unique<CurlHttpClient>(http);
     s->images = std::make_unique<ThreadedImageDecoder>();
     if (auto mixer = SdlMixerSound::open())
@@ -81,7 +82,14 @@ std::unique_ptr<Services> makeHeadlessServices(const ServiceOptions& options, zr
         if (!s->settings) return nullptr;
     } else
         s->settings = std::make_unique<MemorySettingsStorage>();
-    s->http = std::make_unique<FakeHttp>(stage.scheduler());
+    if (options.realNetwork) {
+        HttpOptions http;
+        http.allowLoopbackHttp = options.allowLoopbackHttp;
+        http.caFile = options.caFile;
+        s->http = std::make_unique<CurlHttpClient>(http);
+    } else {
+        s->http = std::make_unique<FakeHttp>(stage.scheduler());
+    }
     s->sound = std::make_unique<RecordingSound>();
     s->links = std::make_unique<RecordingLinkOpener>();
     return s;

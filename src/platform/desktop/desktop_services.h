@@ -16,7 +16,8 @@ std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr:
                                               std::string& error);
 
 // Headless runs: the settings file only when --store is given (else memory), silent sound,
-// no network, recorded links, the profile's language unless --lang, and the simulated ads.
+// no network unless asked for (then libcurl), recorded links, the profile's language unless --lang,
+// and the simulated ads.
 std::unique_ptr<Services> makeHeadlessServices(const ServiceOptions& options, zr::Stage& stage,
                                                std::string& error);
 
