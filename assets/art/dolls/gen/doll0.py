@@ -95,12 +95,17 @@ def build(lib):
         lid_l.append(KF(fr, [Use(ld.name, name="lid", id=f"lid{fr}")]))
         lash_l.append(KF(fr, [Use("doll0_lashes_cnt", name="lashes_cnt", id="lashes",
                                   transform=None if fr == 1 else G.matrix_str(G.lid_matrix(k)))]))
-    add(Symbol("doll0_optic", kind="clip", frames=11, layers=[Layer("eyeball", ball_l), Layer("opening", open_l),
+    # As the lid comes down, skin veils more and more of the upper part of the eyeshadow.
+    veil = add(Symbol("doll0_lid_veil", drawing=face.lid_veil()), FF)
+    veil_l = [KF(1, [])] + [KF(fr, [Use(veil.name, id="veil", opacity=op)]) for fr, op in ((3, 0.3), (4, 0.55), (5, 0.8))]
+    veil_l.append(KF(6, [Use(veil.name, id="veil")]))
+    add(Symbol("doll0_optic", kind="clip", frames=11, layers=[Layer("veil", veil_l), Layer("eyeball", ball_l),
+                                                               Layer("opening", open_l),
                                                                Layer("lid", lid_l), Layer("lashes", lash_l)],
                doc="frame 1 open, 1-9 a blink, 9-11 closed"), FF)
 
     shadow_clip, _, _ = item_clip("doll0_illuminator", face.eyeshadow_items(), empty_first=True,
-                                  thumb=[T.texture_use(lib, FF, "doll0_illuminator", -16, -24, 26, 14)],
+                                  thumb=[T.texture_use(lib, FF, "doll0_illuminator", -15, -13, 24, 14)],
                                   doc="eyeshadow from the crease down to the lower lid, under the eyeball")
     add(shadow_clip, FF)
     add(Symbol("doll0_eye", kind="clip", layers=[
