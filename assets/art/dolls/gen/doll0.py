@@ -74,7 +74,7 @@ def build(lib):
     opening = G.opening(1.0, 60)
     iris = clip_convex(ellipse_pts(face.IRIS_C[0], face.IRIS_C[1], face.IRIS_R, face.IRIS_R, 32), opening)
     pupil = clip_convex(ellipse_pts(face.IRIS_C[0], face.IRIS_C[1], 6, 6, 24), opening)
-    lash_box = (-38, -34, 64, 50)
+    lash_box = (-33, -31, 56, 40)
     lash_base = (T.card(*lash_box, fill=SKIN) + fillp(G.poly_d(opening), "#fff") + fillp(poly(iris), "#8a5a3c") +
                  fillp(poly(pupil), "#2e2035") + circle(-5, -9, 2.6, fill="#fff", stroke=None) + face.lid_line(1.0))
     tb_l = add(T.clip_of("doll0_eyelashes_tbase", lash_base), FF)
