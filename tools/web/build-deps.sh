@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 prefix="${1:-$root/build/web-deps}"
-stamp="$prefix/.complete-v1"
+stamp="$prefix/.complete-v2"
 [[ -f "$stamp" ]] && exit 0
 
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
@@ -68,6 +68,11 @@ jpeg="$(fetch libjpeg-turbo)"
 # Emscripten's try-compile misreads the size of size_t (wasm32: 4 bytes); say it outright.
 cmake_lib "$jpeg" jpeg -DWITH_SIMD=OFF -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
   -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG=4 -DHAVE_UNSIGNED_LONG=TRUE
+
+# nlohmann-json is header-only: the desktop's copy serves, with its CMake package beside it.
+mkdir -p "$prefix/include" "$prefix/share/cmake"
+cp -r /usr/include/nlohmann "$prefix/include/"
+cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
 
 touch "$stamp"
 echo "Web libraries ready in $prefix"
