@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,14 @@ EMSCRIPTEN_KEEPALIVE int zv_web_locate(const char* path, double* out) {
     out[0] = visible.center().x;
     out[1] = visible.center().y;
     return 1;
+}
+
+// A stored setting as text ("-" when the key is missing), for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* zv_web_setting(const char* group, const char* key) {
+    static std::string text;
+    const auto value = game && game->app ? game->app->setting(group, key) : std::nullopt;
+    text = value ? *value : "-";
+    return text.c_str();
 }
 
 // The current timeline scene, for the page's tests.

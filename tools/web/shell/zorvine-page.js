@@ -143,6 +143,15 @@
       const r = canvas.getBoundingClientRect();
       return { x: r.left + x * r.width / canvas.width, y: r.top + y * r.height / canvas.height };
     },
+    setting: function (group, key) {
+      const g = Module.lengthBytesUTF8(group) + 1, k = Module.lengthBytesUTF8(key) + 1;
+      const p = Module._malloc(g + k);
+      Module.stringToUTF8(group, p, g);
+      Module.stringToUTF8(key, p + g, k);
+      const value = Module.UTF8ToString(Module._zv_web_setting(p, p + g));
+      Module._free(p);
+      return value;
+    },
     ready: false,
     log: [],
   };
