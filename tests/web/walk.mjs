@@ -126,6 +126,22 @@ async function main() {
     const errors = logs.filter((l) => l.startsWith("page error"));
     check(errors.length === 0, "no errors in the page" + (errors.length ? ": " + errors.join("; ") : ""));
     writeFileSync(join(out, "browser-log.txt"), logs.join("\n") + "\n");
+
+    // Installed for offline play: after one visit with the service worker, the game starts with
+    // the network gone.
+    const installed = await context.newPage();
+    await installed.goto(address);
+    await installed.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller === null
+                                          ? navigator.serviceWorker.ready.then(() => true) : true, null, { timeout: 60000 });
+    await installed.evaluate(() => navigator.serviceWorker.ready);
+    await installed.reload();
+    await installed.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
+    await context.setOffline(true);
+    await installed.reload();
+    const offline = await installed.waitForFunction(() => window.Module && Module.zorvine && Module.zorvine.firstFrameAt > 0,
+                                                    null, { timeout: 60000 }).then(() => true, () => false);
+    check(offline, "with the network gone, the installed page still starts the game");
+    await context.setOffline(false);
   } finally {
     await browser.close();
     server.kill();
