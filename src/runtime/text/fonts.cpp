@@ -5,6 +5,7 @@
 #include FT_ADVANCES_H
 
 #include <cstdio>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "runtime/log.h"
@@ -25,6 +26,8 @@ FontLibrary& FontLibrary::shared() {
 }
 
 FontLibrary::FontLibrary() : folder_(ZR_DEFAULT_FONT_DIR) {
+    // ZORVINE_FONTS points elsewhere (benchmarks and tools run from other folders).
+    if (const char* env = std::getenv("ZORVINE_FONTS"); env && *env) folder_ = env;
     if (FT_Init_FreeType(&ft_) != 0) {
         ft_ = nullptr;
         Log::write("Text: FreeType could not start; text is not drawn");

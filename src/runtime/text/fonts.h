@@ -76,8 +76,8 @@ class FontLibrary {
     static FontLibrary& shared();
     ~FontLibrary();
 
-    // The folder of the font files (kFontFiles). Until set, the folder the build wrote them
-    // to; a frontend points it at the fonts beside the art it loaded. Changing it forgets the
+    // The folder of the font files (kFontFiles). Until set, $ZORVINE_FONTS or else the folder
+    // the build wrote them to; a frontend points it at the fonts beside the art it loaded. Changing it forgets the
     // chains built so far (faces already open stay open for layouts that hold them).
     void setFolder(const std::string& folder);
     const std::string& folder() const { return folder_; }
