@@ -3,7 +3,7 @@
 // move, turn and fade and one wheel turns; everything else stands still. A second run of the
 // same scene with nothing moving gives the cost of a still screen.
 //
-//   compositor_bench [--frames N] [--png FILE] [--still-particles] [--still-wheel]
+//   compositor_bench [--frames N] [--png FILE] [--still-particles] [--still-wheel] [--fonts DIR]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,6 +23,7 @@
 #include "runtime/render/png.h"
 #include "runtime/shape.h"
 #include "runtime/stage.h"
+#include "runtime/text/fonts.h"
 #include "runtime/text_field.h"
 
 namespace {
@@ -205,6 +206,8 @@ int main(int argc, char** argv) {
             particles = false;
         else if (!std::strcmp(argv[i], "--still-wheel"))
             wheel = false;
+        else if (!std::strcmp(argv[i], "--fonts") && i + 1 < argc)
+            text::FontLibrary::shared().setFolder(argv[++i]);
     }
     Log::setEcho(false);
     installRenderer();

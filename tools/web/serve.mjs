@@ -1,7 +1,7 @@
 // Serves the browser build on this machine only: node tools/web/serve.mjs DIR [PORT]
 // (PORT 0 picks a free one). Prints "serving http://127.0.0.1:PORT/" once it listens. Files
 // are served from DIR alone (no listing, nothing outside it), gzip-compressed when the browser
-// takes it, as a static host would serve them.
+// takes it and revalidated by entity tag, as a static host would serve them.
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { resolve, join, extname, sep } from "node:path";
@@ -26,9 +26,17 @@ const server = createServer(async (req, res) => {
     if (file !== root && !file.startsWith(root + sep)) throw Object.assign(new Error(), { code: "ENOENT" });
     const info = await stat(file);
     if (!info.isFile()) throw Object.assign(new Error(), { code: "ENOENT" });
-    let body = await readFile(file);
+    // Revalidated on every use (no-cache) with an entity tag, as a static host does: a second
+    // fetch of an unchanged file (the offline cache filling itself) costs a 304 and no body.
+    const etag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
     const headers = { "content-type": types[extname(file)] || "application/octet-stream",
-                      "cache-control": "no-cache" };
+                      "cache-control": "no-cache", etag };
+    if (req.headers["if-none-match"] === etag) {
+      res.writeHead(304, headers);
+      res.end();
+      return;
+    }
+    let body = await readFile(file);
     if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
       const key = file + "@" + info.mtimeMs;
       if (!compressed.has(key)) compressed.set(key, gzipSync(body, { level: 6 }));

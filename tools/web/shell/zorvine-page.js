@@ -77,6 +77,7 @@
       if (!page.firstFrameAt) {
         page.firstFrameAt = performance.now();
         document.getElementById("loading").remove();
+        setTimeout(page.installOffline, 500);
       }
       page.frames++;
     },
@@ -199,7 +200,7 @@
 
   window.Module = {
     arguments: args,
-    onRuntimeInitialized: function () { page.ready = true; },
+    onRuntimeInitialized: function () { page.ready = true; page.readyAt = performance.now(); },
     zorvine: page,
     print: function (t) { page.log.push(t); console.log(t); },
     printErr: function (t) { page.log.push(t); console.warn(t); },
@@ -208,6 +209,10 @@
   script.src = "zorvine.js";
   document.body.appendChild(script);
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:" && !query.get("no-sw"))
-    navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("offline cache: " + e); });
+  // The offline copy is made once the game runs: its files are in the browser's cache by then,
+  // so filling the copy revalidates them instead of downloading them a second time.
+  page.installOffline = function () {
+    if ("serviceWorker" in navigator && location.protocol !== "file:" && !query.get("no-sw"))
+      navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("offline cache: " + e); });
+  };
 })();
