@@ -3,7 +3,7 @@
 // move, turn and fade and one wheel turns; everything else stands still. A second run of the
 // same scene with nothing moving gives the cost of a still screen.
 //
-//   compositor_bench [--frames N] [--png FILE] [--still-particles] [--still-wheel]
+//   compositor_bench [--frames N] [--png FILE] [--still-particles] [--still-wheel] [--fonts DIR]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#ifndef ZORVINE_BENCH_NO_PEER
 #include "render/cairo_peer.h"
+#endif
 #include "runtime/bitmap.h"
 #include "runtime/container.h"
 #include "runtime/log.h"
@@ -21,6 +23,7 @@
 #include "runtime/render/png.h"
 #include "runtime/shape.h"
 #include "runtime/stage.h"
+#include "runtime/text/fonts.h"
 #include "runtime/text_field.h"
 
 namespace {
@@ -70,10 +73,16 @@ struct Scene {
     std::shared_ptr<Stage> stage = Stage::create(kWidth, kHeight, clock);
     std::shared_ptr<Container> turningWheel;
     std::vector<Particle> particles;
-    std::mt19937 rng{42};
-
+    // The scene's own generator (splitmix64), drawn in statement order: standard library
+    // distributions and the order of a call's arguments differ between compilers, and the scene
+    // must be the same natively and in the browser.
+    std::uint64_t state = 42;
     double uniform(double lo, double hi) {
-        return std::uniform_real_distribution<double>(lo, hi)(rng);
+        std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        z ^= z >> 31;
+        return lo + (hi - lo) * double(z >> 11) * 0x1.0p-53;
     }
 
     Scene() {
@@ -86,9 +95,12 @@ struct Scene {
         // The doll: 40 overlapping parts, some of them turned a little.
         auto doll = Container::create();
         for (int i = 0; i < 40; ++i) {
-            const int w = 80 + int(uniform(0, 260)), h = 80 + int(uniform(0, 300));
-            auto part = bitmap(gradientPicture(w, h, 10 + i, i % 3 == 0), uniform(0, 560 - w * 0.5),
-                               uniform(0, 1150 - h * 0.5), 1, i % 4 == 0 ? uniform(-12, 12) : 0);
+            const int w = 80 + int(uniform(0, 260));
+            const int h = 80 + int(uniform(0, 300));
+            const double x = uniform(0, 560 - w * 0.5);
+            const double y = uniform(0, 1150 - h * 0.5);
+            const double turn = i % 4 == 0 ? uniform(-12, 12) : 0;
+            auto part = bitmap(gradientPicture(w, h, 10 + i, i % 3 == 0), x, y, 1, turn);
             doll->addChild(part);
         }
         doll->setPosition(260, 300);
@@ -121,9 +133,15 @@ struct Scene {
         auto sparkle = gradientPicture(32, 32, 99, true);
         auto sparkles = Container::create();
         for (int i = 0; i < 300; ++i) {
-            Particle p{bitmap(sparkle, uniform(250, 830), uniform(350, 1400), uniform(0.6, 1.4),
-                              uniform(-180, 180)),
-                       uniform(-2, 2), uniform(-3, 1), uniform(-8, 8), uniform(0.005, 0.03)};
+            const double x = uniform(250, 830);
+            const double y = uniform(350, 1400);
+            const double scale = uniform(0.6, 1.4);
+            const double turn = uniform(-180, 180);
+            const double vx = uniform(-2, 2);
+            const double vy = uniform(-3, 1);
+            const double spin = uniform(-8, 8);
+            const double fade = uniform(0.005, 0.03);
+            Particle p{bitmap(sparkle, x, y, scale, turn), vx, vy, spin, fade};
             p.b->setAlpha(uniform(0.3, 1));
             sparkles->addChild(p.b);
             particles.push_back(p);
@@ -188,6 +206,8 @@ int main(int argc, char** argv) {
             particles = false;
         else if (!std::strcmp(argv[i], "--still-wheel"))
             wheel = false;
+        else if (!std::strcmp(argv[i], "--fonts") && i + 1 < argc)
+            text::FontLibrary::shared().setFolder(argv[++i]);
     }
     Log::setEcho(false);
     installRenderer();
@@ -195,9 +215,11 @@ int main(int argc, char** argv) {
     scene.moveParticles = particles;
     scene.turnWheel = wheel;
     auto ours = PixelBuffer::create(kWidth, kHeight);
-    auto theirs = PixelBuffer::create(kWidth, kHeight);
+    [[maybe_unused]] auto theirs = PixelBuffer::create(kWidth, kHeight);
     Compositor compositor;
+#ifndef ZORVINE_BENCH_NO_PEER
     zt::CairoPeer cairo;
+#endif
 
     // Warm up: fonts, glyphs and the kept pictures of still content settle.
     for (int i = 0; i < 8; ++i) {
@@ -213,12 +235,14 @@ int main(int argc, char** argv) {
         oursMs.push_back(ms(WallClock::now() - t0));
         dirty += compositor.stats().dirtyPixels;
     }
+#ifndef ZORVINE_BENCH_NO_PEER
     for (int i = 0; i < std::max(5, frames / 3); ++i) {
         scene.step();
         auto t0 = WallClock::now();
         cairo.renderStage(*scene.stage, *theirs);
         cairoMs.push_back(ms(WallClock::now() - t0));
     }
+#endif
     std::vector<std::uint32_t> copyTarget(std::size_t(kWidth) * kHeight);
     for (int i = 0; i < frames; ++i) {
         auto t0 = WallClock::now();
@@ -236,21 +260,29 @@ int main(int argc, char** argv) {
         stillMs.push_back(ms(WallClock::now() - t0));
     }
 
-    const double o = median(oursMs), c = median(cairoMs), m = median(copyMs), z = median(stillMs);
+    const double o = median(oursMs), m = median(copyMs), z = median(stillMs);
+    [[maybe_unused]] const double c = median(cairoMs);
     std::printf("scene: %dx%d, %d draw commands, %.0f%% of the frame redrawn per moving frame\n",
                 kWidth, kHeight, compositor.stats().commands,
                 100.0 * double(dirty) / frames / (double(kWidth) * kHeight));
     std::printf("ours median = %.3f ms\n", o);
+#ifndef ZORVINE_BENCH_NO_PEER
     std::printf("cairo median = %.3f ms\n", c);
     std::printf("cairo/ours = %.2f\n", o > 0 ? c / o : 0);
+#endif
     std::printf("ours/memcpy = %.2f\n", m > 0 ? o / m : 0);
     std::printf("still median = %.3f ms\n", z);
     if (!png.empty()) {
-        cairo.renderStage(*scene.stage, *theirs);
         writePng(*ours, png);
+        std::printf("frame written to %s\n", png.c_str());
+    }
+#ifndef ZORVINE_BENCH_NO_PEER
+    if (!png.empty()) {
+        cairo.renderStage(*scene.stage, *theirs);
         const std::string peer = png.substr(0, png.rfind('.')) + "-cairo.png";
         writePng(*theirs, peer);
-        std::printf("frames written to %s and %s\n", png.c_str(), peer.c_str());
+        std::printf("peer frame written to %s\n", peer.c_str());
     }
+#endif
     return 0;
 }

@@ -1,7 +1,8 @@
 #include "app/value_conversions.h"
 
+#include "runtime/number_text.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -80,17 +81,8 @@ double numberFromText(std::string_view s) {
     std::string_view body = s;
     if (body.front() == '+') body.remove_prefix(1);
     double v = 0;
-    auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
-    if (ec == std::errc::result_out_of_range) return body.front() == '-' ? -HUGE_VAL : HUGE_VAL;
-    if (ec != std::errc() || p != body.data() + body.size()) {
-        // from_chars does not take a leading "." ("5." and ".5" are fine for the game's reads).
-        try {
-            return std::stod(std::string(body));
-        } catch (...) {
-            return kNaN;
-        }
-    }
-    return v;
+    // The grammar above is the one parseDecimal reads; too large a value reads as ±infinity.
+    return zr::parseDecimal(body, v) ? v : kNaN;
 }
 
 std::string numberToText(double v) {
@@ -98,13 +90,9 @@ std::string numberToText(double v) {
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     if (v == 0) return "0";
     if (v == std::trunc(v) && std::abs(v) < 1e21) {
-        char buf[32];
-        auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-        return std::string(buf, p);
+        return zr::wholeText(v);
     }
-    char buf[64];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, p);
+    return zr::shortestText(v);
 }
 
 double toNumber(const nlohmann::json& v) {

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "runtime/art/art_library.h"
 #include "runtime/log.h"
+#include "runtime/text/fonts.h"
 
 namespace zf {
 namespace {
@@ -83,6 +84,10 @@ std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options,
         zr::Log::write("zorvine: no compiled art at " + path + "; showing the runtime demo");
         return startDemoApp(stage);
     }
+    // The fonts that were built with this art draw its texts.
+    const auto fonts = std::filesystem::path(path).parent_path() / "fonts";
+    if (std::error_code ec; std::filesystem::is_directory(fonts, ec))
+        zr::text::FontLibrary::shared().setFolder(fonts.string());
     // The atlas scale follows the content scale the game will use on this screen.
     const zp::DeviceInfo& device = services.device;
     const double width = device.fullScreenWidth();

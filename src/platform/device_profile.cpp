@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 
 namespace zp {
@@ -21,7 +22,39 @@ const std::vector<DeviceProfile>& DeviceProfile::all() {
 std::optional<DeviceProfile> DeviceProfile::byName(std::string_view name) {
     for (const auto& p : all())
         if (p.name == name) return p;
-    return std::nullopt;
+    // "web:WIDTHxHEIGHT@DPI" (and ":ios"): the screen a browser page reports, so that a native
+    // run can draw exactly the frames of a page of that size.
+    if (name.rfind("web:", 0) != 0) return std::nullopt;
+    std::string_view rest = name.substr(4);
+    std::string platform = "android";
+    if (rest.size() > 4 && rest.substr(rest.size() - 4) == ":ios") {
+        platform = "ios";
+        rest.remove_suffix(4);
+    }
+    int w = 0, h = 0, dpi = 0;
+    const char* p = rest.data();
+    const char* end = rest.data() + rest.size();
+    auto number = [&](int& out) {
+        auto [q, ec] = std::from_chars(p, end, out);
+        const bool ok = ec == std::errc() && q != p && out > 0 && out <= 16384;
+        p = q;
+        return ok;
+    };
+    if (!number(w) || p == end || *p++ != 'x' || !number(h) || p == end || *p++ != '@' ||
+        !number(dpi) || p != end)
+        return std::nullopt;
+    return custom(w, h, dpi, platform);
+}
+
+DeviceProfile DeviceProfile::custom(int width, int height, int dpi, const std::string& platform) {
+    DeviceProfile p;
+    p.name = "web:" + std::to_string(width) + "x" + std::to_string(height) + "@" +
+             std::to_string(dpi) + (platform == "ios" ? ":ios" : "");
+    p.platform = platform == "ios" ? "ios" : "android";
+    p.width = width;
+    p.height = height;
+    p.dpi = dpi;
+    return p;
 }
 
 std::string DeviceProfile::names() {

@@ -34,7 +34,11 @@ struct DeviceProfile {
     // The profiles the game knows, the default first.
     static const std::vector<DeviceProfile>& all();
     static const DeviceProfile& defaultProfile() { return all().front(); }
+    // A known profile by name, or a browser's screen written "web:1082x2402@420" (":ios" after
+    // it for an Apple device).
     static std::optional<DeviceProfile> byName(std::string_view name);
+    // A browser page's screen: no system bars, the platform the page reports.
+    static DeviceProfile custom(int width, int height, int dpi, const std::string& platform);
     // "phone, iphone, ..." for help texts and error messages.
     static std::string names();
 };

@@ -1,5 +1,7 @@
 #include "platform/simulated_ad_network.h"
 
+#include "runtime/number_text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -16,9 +18,7 @@ const char* kindName(SimulatedAdNetwork::Kind k) {
 }
 
 bool readNumber(std::string_view text, double& out) {
-    if (text.empty()) return false;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
+    return zr::parseDecimal(text, out) && std::isfinite(out);
 }
 
 // splitmix64: a tiny generator whose sequence is the same on every platform and library.

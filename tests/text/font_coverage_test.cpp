@@ -1,6 +1,8 @@
-// The game's font must draw every letter of the languages written with it; device fonts must
-// draw Chinese, Japanese, Korean and Russian; a letter the game's font lacks comes from the
-// device fonts instead of showing as an empty box.
+// The game's font must draw every letter of the languages written with it; the shipped device
+// and CJK fonts must draw Chinese, Japanese, Korean and Russian; a letter the game's font lacks
+// comes from the fallbacks instead of showing as an empty box. (The CJK font is cut down to the
+// game's own texts, so the samples here are words the game shows; tests/options checks every
+// text of every language.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, GameFontCoverage, ::testing::ValuesIn(kAlpha
 
 TEST(DeviceFontCoverage, DrawsChineseJapaneseKoreanAndRussian) {
     Log::setEcho(false);
-    const char* samples[] = {"简体中文繁體字", "日本語のテキストとカタカナ", "한국어 텍스트",
-                             "Русский язык ЁЖЩЪЫЭЮЯ"};
+    const char* samples[] = {"更多游戏", "言語を変更", "더 많은 게임", "Русский язык ЁЖЩЪЫЭЮЯ"};
     FontChain& device = FontLibrary::shared().chain("_sans", false, false);
     for (const char* s : samples)
         for (char32_t c : decodeUtf8(s)) {
@@ -81,7 +82,7 @@ TEST(DeviceFontCoverage, TheGameFontFallsBackPerLetter) {
     Log::setEcho(false);
     FontChain& chain = FontLibrary::shared().chain("", false, true);
     const GlyphRef latin = chain.glyphFor(U'a');
-    const GlyphRef han = chain.glyphFor(U'好');
+    const GlyphRef han = chain.glyphFor(U'游');
     const GlyphRef cyrillic = chain.glyphFor(U'Ж');
     ASSERT_NE(han.face, nullptr);
     ASSERT_NE(cyrillic.face, nullptr);

@@ -79,7 +79,7 @@ TEST(TextLayoutTest, OverlongWordsAndCjkBreakBetweenCharacters) {
     EXPECT_GE(w.lines.size(), 3u);
     for (const LineBox& line : w.lines)
         EXPECT_LE(line.width, 80 - 2 * kGutter + 1e-9);
-    auto cjk = field("你好你好你好你好你好你好", 70, 200, TextAlign::Left, true);
+    auto cjk = field("游戏游戏游戏游戏游戏游戏", 70, 200, TextAlign::Left, true);
     const TextLayout c = layoutText(*cjk, cjk->contentBounds());
     EXPECT_GE(c.lines.size(), 3u);
     EXPECT_EQ(c.glyphs.size(), 12u);

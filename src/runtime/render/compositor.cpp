@@ -498,11 +498,18 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     }
     const Surface surface = Surface::of(target);
     std::vector<IntRect> rects = stats_.fullRedraw ? std::vector<IntRect>{frame} : st.dirty.rects();
+    int x0 = frame.width, y0 = frame.height, x1 = 0, y1 = 0;
     for (const IntRect& r : rects) {
         drawRegion(ex, p, plan, surface, r);
         stats_.dirtyPixels += std::int64_t(r.width) * r.height;
+        x0 = std::min(x0, r.x);
+        y0 = std::min(y0, r.y);
+        x1 = std::max(x1, r.x + r.width);
+        y1 = std::max(y1, r.y + r.height);
     }
     stats_.dirtyRects = static_cast<int>(rects.size());
+    stats_.dirtyBounds =
+        rects.empty() ? Rect{} : Rect{double(x0), double(y0), double(x1 - x0), double(y1 - y0)};
     if (!rects.empty()) target.touch();
 
     st.layouts.sweep();
@@ -543,6 +550,10 @@ void Compositor::draw(PixelBuffer& target, const DisplayObject& source, const Ma
 
 void renderStage(Stage& stage, PixelBuffer& target) {
     stage.attachment<Compositor>().renderStage(stage, target);
+}
+
+const RenderStats& lastRenderStats(Stage& stage) {
+    return stage.attachment<Compositor>().stats();
 }
 
 namespace {

@@ -17,6 +17,7 @@ struct RenderStats {
     bool fullRedraw = false;       // the whole target was drawn (first frame, new size, ...)
     int dirtyRects = 0;            // rectangles redrawn
     std::int64_t dirtyPixels = 0;  // pixels inside them
+    Rect dirtyBounds;              // the box around them (empty when nothing was redrawn)
     int commands = 0;              // draw commands in the frame
     int cacheHits = 0;             // cached subtrees reused
     int cacheBuilds = 0;           // cached subtrees drawn afresh
@@ -67,6 +68,8 @@ class Compositor {
 
 // Draws the stage with the compositor kept with that stage (created on first use).
 void renderStage(Stage& stage, PixelBuffer& target);
+// What the kept compositor's last frame cost (all zero before the first).
+const RenderStats& lastRenderStats(Stage& stage);
 
 // Draws the stage (with its kept compositor, into a frame buffer kept with the stage and sized
 // to it) and writes the frame as a PNG file. Returns "" on success, else why it failed (a log

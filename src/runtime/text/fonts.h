@@ -13,8 +13,21 @@ struct FT_LibraryRec_;
 namespace zr::text {
 
 // The game's own ("embedded") font: cheerful, round and readable, and it covers every letter of
-// the Latin-script languages the game is translated into. Found through fontconfig at run time.
+// the Latin-script languages the game is translated into.
 inline constexpr const char* kEmbeddedFamily = "Lato";
+
+// The fonts ship with the game as files in one folder, so every build (desktop, headless and
+// the browser, which has no font service) draws the same glyphs:
+//   game-regular.ttf, game-bold.ttf   the game's font
+//   sans-regular.ttf, sans-bold.ttf   the device font: languages drawn in it and any letter the
+//                                     game's font lacks
+//   cjk-regular.otf, cjk-bold.otf     Chinese, Japanese and Korean
+// A missing file is logged once and skipped.
+inline constexpr const char* kFontFiles[3][2] = {
+    {"game-regular.ttf", "game-bold.ttf"},
+    {"sans-regular.ttf", "sans-bold.ttf"},
+    {"cjk-regular.otf", "cjk-bold.otf"},
+};
 
 // One font file opened with FreeType.
 struct FontFace {
@@ -35,7 +48,7 @@ struct GlyphRef {
     double advance = 0;  // font units of that face
 };
 
-// An ordered list of fonts to try for each character: the wanted font first, then the device's
+// An ordered list of fonts to try for each character: the wanted font first, then the
 // fallbacks (so Chinese, Japanese, Korean and Cyrillic show even inside Latin text).
 class FontChain {
   public:
@@ -47,9 +60,6 @@ class FontChain {
     friend class FontLibrary;
     struct Entry {
         std::string file;
-        int index = 0;
-        std::string family;
-        void* charset = nullptr;   // fontconfig's FcCharSet, owned
         FontFace* face = nullptr;  // opened on first use
         bool failed = false;
     };
@@ -66,21 +76,29 @@ class FontLibrary {
     static FontLibrary& shared();
     ~FontLibrary();
 
-    // Fonts for a text format. embedded: the game's font (kEmbeddedFamily, bold or regular);
-    // otherwise the named device family ("_sans", "_serif", "_typewriter" or a family name).
+    // The folder of the font files (kFontFiles). Until set, $ZORVINE_FONTS or else the folder
+    // the build wrote them to; a frontend points it at the fonts beside the art it loaded. Changing it forgets the
+    // chains built so far (faces already open stay open for layouts that hold them).
+    void setFolder(const std::string& folder);
+    const std::string& folder() const { return folder_; }
+
+    // Fonts for a text format. embedded: the game's font (kEmbeddedFamily, bold or regular)
+    // with the device font and CJK behind it; otherwise the device font ("_sans", "_serif",
+    // "_typewriter" or a family name all draw with the shipped sans font) with CJK behind it.
     FontChain& chain(const std::string& family, bool bold, bool embedded);
 
     // Whether the game's font was found (false: embedded text falls back to device fonts).
     bool hasEmbeddedFont();
 
     FT_LibraryRec_* freetype() const { return ft_; }
-    FontFace* openFace(const std::string& file, int index, const std::string& family);
+    FontFace* openFace(const std::string& file, int index);
 
   private:
     FontLibrary();
     FT_LibraryRec_* ft_ = nullptr;
-    bool fontconfigReady_ = false;
+    std::string folder_;
     std::unordered_map<std::string, std::unique_ptr<FontChain>> chains_;
+    std::vector<std::unique_ptr<FontChain>> retired_;
     std::unordered_map<std::string, std::unique_ptr<FontFace>> faces_;
 };
 

@@ -1,0 +1,202 @@
+// The game in a browser page. The page (tools/web/shell/zorvine.js) sizes the canvas, puts the
+// compiled art into the file system, passes its options as arguments and forwards touches, the
+// Back key and the page's visibility; the game runs on the browser's animation frames and hands
+// back only the part of each frame that changed.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontends/app.h"
+#include "frontends/headless/object_path.h"
+#include "frontends/launch_options.h"
+#include "platform/web/web_services.h"
+#include "runtime/clock.h"
+#include "runtime/event.h"
+#include "runtime/frame_loop.h"
+#include "runtime/log.h"
+#include "runtime/render/compositor.h"
+
+// clang-format off
+EM_JS(int, zv_page_width, (), { return Module.zorvine.device().width; });
+EM_JS(int, zv_page_height, (), { return Module.zorvine.device().height; });
+EM_JS(double, zv_page_ratio, (), { return Module.zorvine.device().pixelRatio; });
+EM_JS(int, zv_page_is_ios, (), { return Module.zorvine.device().platform == "ios" ? 1 : 0; });
+EM_JS(char*, zv_page_languages, (), {
+    const s = Module.zorvine.device().languages;
+    const n = lengthBytesUTF8(s) + 1;
+    const p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+EM_JS(int, zv_page_virtual_time, (), { return Module.zorvine.virtualTime ? 1 : 0; });
+EM_JS(void, zv_page_present, (const std::uint8_t* rgba, int x, int y, int w, int h),
+      { Module.zorvine.present(rgba, x, y, w, h); });
+// clang-format on
+
+namespace {
+
+struct WebGame {
+    // Real time normally; virtual time when the page's tests move it (zv_web_advance), so a
+    // browser run draws exactly the frames of a native headless run with the same seed.
+    zr::RealClock realClock;
+    zr::VirtualClock virtualClock;
+    bool virtualTime = false;
+    std::shared_ptr<zr::Stage> stage;
+    std::unique_ptr<zp::Services> services;
+    std::unique_ptr<zf::App> app;
+    std::unique_ptr<zr::FrameLoop> loop;
+    std::shared_ptr<zr::PixelBuffer> frame;
+    std::vector<std::uint8_t> staging;  // the changed rectangle as straight RGBA rows
+    std::uint64_t drawn = ~0ull;
+    bool active = true;
+};
+WebGame* game = nullptr;
+
+// Premultiplied ARGB words over the page's black become RGBA bytes for the canvas.
+void present(const zr::PixelBuffer& frame, const zr::Rect& r) {
+    const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
+    const int w = static_cast<int>(r.width), h = static_cast<int>(r.height);
+    if (w <= 0 || h <= 0) return;
+    auto& out = game->staging;
+    out.resize(static_cast<std::size_t>(w) * h * 4);
+    std::uint8_t* o = out.data();
+    for (int y = y0; y < y0 + h; ++y) {
+        const std::uint32_t* row = frame.data() + static_cast<std::size_t>(y) * frame.width();
+        for (int x = x0; x < x0 + w; ++x) {
+            const std::uint32_t p = row[x];
+            *o++ = static_cast<std::uint8_t>(p >> 16);
+            *o++ = static_cast<std::uint8_t>(p >> 8);
+            *o++ = static_cast<std::uint8_t>(p);
+            *o++ = 255;
+        }
+    }
+    zv_page_present(out.data(), x0, y0, w, h);
+}
+
+void draw() {
+    if (game->loop->framesRun() == game->drawn) return;
+    zr::renderStage(*game->stage, *game->frame);
+    game->drawn = game->loop->framesRun();
+    present(*game->frame, zr::lastRenderStats(*game->stage).dirtyBounds);
+}
+
+void step() {
+    if (!game) return;
+    game->services->pump();
+    if (game->virtualTime) return;
+    game->loop->pump();
+    draw();
+}
+
+}  // namespace
+
+extern "C" {
+// kind: 0 down, 1 move, 2 up; coordinates in stage pixels.
+EMSCRIPTEN_KEEPALIVE void zv_web_pointer(int kind, double x, double y, int id) {
+    if (!game) return;
+    const zr::Point p{x, y};
+    if (kind == 0) game->stage->pointerDown(p, id);
+    if (kind == 1) game->stage->pointerMove(p, id);
+    if (kind == 2) game->stage->pointerUp(p, id);
+}
+
+// True when the game took the Back key (false: a phone would leave the game here).
+EMSCRIPTEN_KEEPALIVE int zv_web_back() {
+    if (!game) return 0;
+    const bool taken = game->stage->keyDown(zr::key::kBack);
+    if (!taken) zr::Log::write("Back was not taken by the game (a phone would leave the app here)");
+    return taken ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void zv_web_visible(int visible) {
+    if (!game || (visible != 0) == game->active) return;
+    game->active = visible != 0;
+    zr::Log::write(game->active ? "Page: shown again; the game is activated"
+                                : "Page: hidden; the game is deactivated");
+    if (game->active)
+        game->stage->activate();
+    else
+        game->stage->deactivate();
+}
+
+// Virtual time only: runs the next `ms` milliseconds at once and draws the frame.
+EMSCRIPTEN_KEEPALIVE void zv_web_advance(double ms) {
+    if (!game || !game->virtualTime || !(ms >= 0)) return;
+    game->services->pump();
+    auto& clock = game->virtualClock;
+    game->loop->runUntil(clock, clock.nowMs() + static_cast<std::int64_t>(std::llround(ms)));
+    draw();
+}
+
+// Where the object at a path of base names (as the headless scripts name them) shows: writes
+// the centre of its visible part in stage pixels to out[0..1]; false when it is not shown.
+EMSCRIPTEN_KEEPALIVE int zv_web_locate(const char* path, double* out) {
+    if (!game || !path) return 0;
+    zr::DisplayObject* o = zf::findByPath(*game->stage, path);
+    if (!o || !zf::isShown(*o)) return 0;
+    const zr::Rect screen{0, 0, double(game->stage->stageWidth()),
+                          double(game->stage->stageHeight())};
+    const zr::Rect visible = o->getBounds(nullptr).intersected(screen);
+    if (visible.isEmpty()) return 0;
+    out[0] = visible.center().x;
+    out[1] = visible.center().y;
+    return 1;
+}
+
+// A stored setting as text ("-" when the key is missing), for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* zv_web_setting(const char* group, const char* key) {
+    static std::string text;
+    const auto value = game && game->app ? game->app->setting(group, key) : std::nullopt;
+    text = value ? *value : "-";
+    return text.c_str();
+}
+
+// The current timeline scene, for the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* zv_web_scene() {
+    static std::string name;
+    name = game && game->app ? game->app->sceneName() : "";
+    return name.c_str();
+}
+}
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = zf::parseLaunchOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "zorvine: %s\n", error.c_str());
+        return 2;
+    }
+    zp::WebDevice device;
+    device.width = zv_page_width();
+    device.height = zv_page_height();
+    device.pixelRatio = zv_page_ratio();
+    device.platform = zv_page_is_ios() ? "ios" : "android";
+    if (char* langs = zv_page_languages()) {
+        device.languages = langs;
+        std::free(langs);
+    }
+
+    game = new WebGame;  // lives as long as the page
+    game->virtualTime = zv_page_virtual_time() != 0;
+    zr::Clock& clock = game->virtualTime ? static_cast<zr::Clock&>(game->virtualClock)
+                                         : static_cast<zr::Clock&>(game->realClock);
+    game->stage = zr::Stage::create(device.width, device.height, clock);
+    zr::installRenderer();
+    game->services = zp::makeWebServices(options->serviceOptions(), device, *game->stage, error);
+    if (!game->services) {
+        std::fprintf(stderr, "zorvine: %s\n", error.c_str());
+        return 2;
+    }
+    game->app = zf::startApp(*game->stage, *options, *game->services);
+    game->loop = std::make_unique<zr::FrameLoop>(*game->stage);
+    game->frame = zr::PixelBuffer::create(game->stage->stageWidth(), game->stage->stageHeight());
+    zr::Log::write("Page: the game runs at " + std::to_string(device.width) + " x " +
+                   std::to_string(device.height) + " device pixels");
+    emscripten_set_main_loop(step, 0, false);
+    return 0;
+}

@@ -1,0 +1,218 @@
+// The page around the game: sizes the canvas for the phone it runs on, turns pointer events
+// into touches, Escape and the browser's Back into the game's Back key, page visibility into
+// deactivate/activate, and serves the game's storage, fetch, music and frames.
+"use strict";
+(function () {
+  const canvas = document.getElementById("game");
+  const ctx = canvas.getContext("2d", { alpha: false });
+  const query = new URLSearchParams(location.search);
+
+  // The stage: the window's shape when it is portrait, else a 9:19.5 phone in the middle.
+  function fit() {
+    const ratio = Number(query.get("ratio")) || window.devicePixelRatio || 1;
+    let cssW = window.innerWidth, cssH = window.innerHeight;
+    if (cssW > cssH * 0.75) cssW = Math.round(cssH * 9 / 19.5);
+    return { cssW, cssH, ratio, width: Math.round(cssW * ratio), height: Math.round(cssH * ratio) };
+  }
+  const size = fit();
+  canvas.width = size.width;
+  canvas.height = size.height;
+  canvas.style.width = size.cssW + "px";
+  canvas.style.height = size.cssH + "px";
+  const ios = /iPhone|iPad|iPod/.test(navigator.userAgent) ||
+              (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
+
+  let audio = null, gain = null, music = null, musicBytes = new Map(), wanted = null;
+  function startAudio() {
+    if (!audio) {
+      const Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!Ctx) return;
+      audio = new Ctx();
+      gain = audio.createGain();
+      gain.connect(audio.destination);
+    }
+    if (audio.state === "suspended") audio.resume();
+    if (wanted) { const w = wanted; wanted = null; play(w.path, w.times, w.volume); }
+  }
+  function play(path, times, volume) {
+    if (!audio) { wanted = { path, times, volume }; return; }
+    stopMusic();
+    gain.gain.value = volume;
+    let bytes = musicBytes.get(path);
+    if (!bytes) {
+      bytes = Module.FS.readFile(path);
+      musicBytes.set(path, bytes);
+    }
+    const token = {};
+    music = token;
+    audio.decodeAudioData(bytes.slice().buffer).then(function (buffer) {
+      if (music !== token) return;
+      let left = times;
+      const start = function () {
+        const src = audio.createBufferSource();
+        src.buffer = buffer;
+        src.loop = times < 1;
+        src.connect(gain);
+        src.onended = function () { if (music === token && times >= 1 && --left > 0) start(); };
+        token.source = src;
+        src.start();
+      };
+      start();
+    }, function (e) { console.warn("Sound: cannot decode " + path + ": " + e); });
+  }
+  function stopMusic() {
+    if (music && music.source) { try { music.source.stop(); } catch (e) {} }
+    music = null;
+  }
+
+  const page = {
+    device: function () {
+      return { width: size.width, height: size.height, pixelRatio: size.ratio,
+               platform: query.get("platform") || (ios ? "ios" : "android"),
+               languages: (navigator.languages || [navigator.language || "en"]).join(",") };
+    },
+    present: function (ptr, x, y, w, h) {
+      const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, w * h * 4);
+      ctx.putImageData(new ImageData(new Uint8ClampedArray(bytes), w, h), x, y);
+      if (!page.firstFrameAt) {
+        page.firstFrameAt = performance.now();
+        document.getElementById("loading").remove();
+        setTimeout(page.installOffline, 500);
+      }
+      page.frames++;
+    },
+    frames: 0,
+    firstFrameAt: 0,
+    storageGet: function (key) {
+      try { return window.localStorage.getItem(key); } catch (e) { return null; }
+    },
+    storageSet: function (key, value) {
+      try { window.localStorage.setItem(key, value); return true; }
+      catch (e) { console.warn("Settings: browser storage refused the write: " + e); return false; }
+    },
+    fetchText: function (id, address, maxBytes, timeoutMs) {
+      const finish = function (finalUrl, bytes, why) {
+        const text = function (s) {
+          const n = Module.lengthBytesUTF8(s) + 1;
+          const p = Module._malloc(n);
+          Module.stringToUTF8(s, p, n);
+          return p;
+        };
+        const u = text(finalUrl || address), w = text(why || "");
+        let p = 0;
+        if (bytes) {
+          p = Module._malloc(bytes.length + 1);
+          Module.HEAPU8.set(bytes, p);
+          Module.HEAPU8[p + bytes.length] = 0;
+        }
+        Module._zv_web_http_finished(id, u, p, bytes ? bytes.length : 0, w);
+        Module._free(u); Module._free(w);
+        if (p) Module._free(p);
+      };
+      const abort = new AbortController();
+      const timer = setTimeout(function () { abort.abort(); }, timeoutMs);
+      fetch(address, { signal: abort.signal, credentials: "omit", redirect: "follow" })
+        .then(async function (r) {
+          if (!r.ok) throw new Error("status " + r.status);
+          if (Number(r.headers.get("content-length") || 0) > maxBytes) throw new Error("body over the limit");
+          const bytes = new Uint8Array(await r.arrayBuffer());
+          if (bytes.length > maxBytes) throw new Error("body over the limit");
+          clearTimeout(timer);
+          finish(r.url, bytes, "");
+        })
+        .catch(function (e) { clearTimeout(timer); finish(address, null, String(e && e.message || e)); });
+    },
+    playMusic: function (path, times, volume) {
+      try { play(path, times, volume); return 1; } catch (e) { return 0; }
+    },
+    setMusicVolume: function (v) { if (gain) gain.gain.value = v; else if (wanted) wanted.volume = v; },
+    stopMusic: function () { wanted = null; stopMusic(); },
+    scene: function () { return Module.UTF8ToString(Module._zv_web_scene()); },
+    // Tests: ?virtual=1 stops the game's own clock; advance(ms) moves it and draws.
+    virtualTime: query.get("virtual") === "1",
+    advance: function (ms) { Module._zv_web_advance(ms); },
+    // The centre of the object at a headless-script path, in CSS pixels of the page.
+    locate: function (path) {
+      const n = Module.lengthBytesUTF8(path) + 1;
+      const p = Module._malloc(n + 16);
+      Module.stringToUTF8(path, p, n);
+      const out = (p + n + 7) & ~7;
+      const ok = Module._zv_web_locate(p, out);
+      const x = Module.HEAPF64[out >> 3], y = Module.HEAPF64[(out >> 3) + 1];
+      Module._free(p);
+      if (!ok) return null;
+      const r = canvas.getBoundingClientRect();
+      return { x: r.left + x * r.width / canvas.width, y: r.top + y * r.height / canvas.height };
+    },
+    setting: function (group, key) {
+      const g = Module.lengthBytesUTF8(group) + 1, k = Module.lengthBytesUTF8(key) + 1;
+      const p = Module._malloc(g + k);
+      Module.stringToUTF8(group, p, g);
+      Module.stringToUTF8(key, p + g, k);
+      const value = Module.UTF8ToString(Module._zv_web_setting(p, p + g));
+      Module._free(p);
+      return value;
+    },
+    ready: false,
+    log: [],
+  };
+
+  // Touches: every pointer, in stage pixels.
+  function stagePoint(e) {
+    const r = canvas.getBoundingClientRect();
+    return [(e.clientX - r.left) * canvas.width / r.width, (e.clientY - r.top) * canvas.height / r.height];
+  }
+  function pointer(kind) {
+    return function (e) {
+      if (!Module.calledRun) return;
+      e.preventDefault();
+      if (kind === 0) { startAudio(); canvas.setPointerCapture(e.pointerId); }
+      const p = stagePoint(e);
+      Module._zv_web_pointer(kind, p[0], p[1], e.isPrimary ? 0 : e.pointerId);
+    };
+  }
+  canvas.addEventListener("pointerdown", pointer(0));
+  canvas.addEventListener("pointermove", pointer(1));
+  canvas.addEventListener("pointerup", pointer(2));
+  canvas.addEventListener("pointercancel", pointer(2));
+
+  // Back: Escape, and the browser's own Back (one history entry stands in front of the game).
+  history.pushState({ zorvine: true }, "");
+  window.addEventListener("popstate", function () {
+    if (Module.calledRun) Module._zv_web_back();
+    history.pushState({ zorvine: true }, "");
+  });
+  window.addEventListener("keydown", function (e) {
+    if ((e.key === "Escape" || e.key === "Backspace") && Module.calledRun) {
+      e.preventDefault();
+      Module._zv_web_back();
+    }
+  });
+  document.addEventListener("visibilitychange", function () {
+    if (Module.calledRun) Module._zv_web_visible(document.hidden ? 0 : 1);
+  });
+
+  // The game's options from the address: ?lang=fr&seed=3&ads=fill=0.5
+  const args = [];
+  for (const name of ["lang", "seed", "ads"])
+    if (query.get(name)) args.push("--" + name, query.get(name));
+  if (query.get("local-http")) args.push("--local-http");
+
+  window.Module = {
+    arguments: args,
+    onRuntimeInitialized: function () { page.ready = true; page.readyAt = performance.now(); },
+    zorvine: page,
+    print: function (t) { page.log.push(t); console.log(t); },
+    printErr: function (t) { page.log.push(t); console.warn(t); },
+  };
+  const script = document.createElement("script");
+  script.src = "zorvine.js";
+  document.body.appendChild(script);
+
+  // The offline copy is made once the game runs: its files are in the browser's cache by then,
+  // so filling the copy revalidates them instead of downloading them a second time.
+  page.installOffline = function () {
+    if ("serviceWorker" in navigator && location.protocol !== "file:" && !query.get("no-sw"))
+      navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("offline cache: " + e); });
+  };
+})();
