@@ -52,8 +52,7 @@ echo "Building zlib, libpng, FreeType and libjpeg for the web into $prefix"
 zlib="$(fetch zlib)"
 # Debian's zlib source drops the Windows resources its CMake file names: use its own configure.
 (cd "$work/$zlib" && emconfigure ./configure --static --prefix="$prefix" >/dev/null &&
-  emmake make -j"$jobs" libz.a >/dev/null && emmake make install-libs-only install-headers \
-  prefix="$prefix" >/dev/null 2>&1 || emmake make install prefix="$prefix" >/dev/null)
+  emmake make -j"$jobs" libz.a >/dev/null && emmake make install >/dev/null)
 
 png="$(fetch libpng1.6)"
 cmake_lib "$png" png -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF \
@@ -67,7 +66,7 @@ cmake_lib "$ft" freetype -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_BROTLI=ON -DFT_DISAB
 jpeg="$(fetch libjpeg-turbo)"
 # Emscripten's try-compile misreads the size of size_t (wasm32: 4 bytes); say it outright.
 cmake_lib "$jpeg" jpeg -DWITH_SIMD=OFF -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DWITH_JAVA=OFF \
-  -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG=4 -DHAVE_UNSIGNED_LONG=TRUE
+  -DSIZE_T=4 -DUNSIGNED_LONG=4
 
 # nlohmann-json is header-only: the desktop's copy serves, with its CMake package beside it.
 mkdir -p "$prefix/include" "$prefix/share/cmake"

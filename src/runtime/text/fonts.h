@@ -77,8 +77,8 @@ class FontLibrary {
     ~FontLibrary();
 
     // The folder of the font files (kFontFiles). Until set, $ZORVINE_FONTS or else the folder
-    // the build wrote them to; a frontend points it at the fonts beside the art it loaded. Changing it forgets the
-    // chains built so far (faces already open stay open for layouts that hold them).
+    // the build wrote them to; a frontend points it at the fonts beside the art it loaded. Changing
+    // it forgets the chains built so far (faces already open stay open for layouts that hold them).
     void setFolder(const std::string& folder);
     const std::string& folder() const { return folder_; }
 
