@@ -197,8 +197,10 @@ class ScrollView : public zr::Container {
 
     int animationSteps_ = 5;
     int fadeSteps_ = 10;
+    zr::Rect drawnBar_;
     bool released_ = false;  // off the stage once, or release(): listens no more
     zr::Stage* listeningStage_ = nullptr;
+    std::weak_ptr<zr::DisplayObject> stageRef_;  // the stage may go first at shut-down
     zr::ListenerId pressId_ = 0, moveId_ = 0, upId_ = 0, frameId_ = 0;
 };
 
@@ -241,8 +243,8 @@ class ScrollViewWheel : public zr::Container {
 
   private:
     ScrollViewWheel();
-    void onAddedToStage();
     void detach();
+    void stopListeningToStage();
     void onPress(zr::PointerEvent& e);
     void onMove(zr::PointerEvent& e);
     void onRelease(zr::PointerEvent& e);
@@ -261,7 +263,7 @@ class ScrollViewWheel : public zr::Container {
     bool pressed_ = false;
     double grabOffset_ = 0;
     bool released_ = false;
-    zr::Stage* listeningStage_ = nullptr;
+    std::weak_ptr<zr::DisplayObject> stageRef_;  // listened to while pressed
     zr::ListenerId pressId_ = 0, moveId_ = 0, upId_ = 0, frameId_ = 0;
 };
 
