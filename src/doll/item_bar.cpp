@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/env.h"
 #include "app/global.h"
 #include "app/kscene.h"
 #include "app/linker.h"
