@@ -27,7 +27,9 @@ namespace {
 
 using WallClock = std::chrono::steady_clock;
 
-double ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double ms(WallClock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 
 double median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -97,8 +99,7 @@ int main(int argc, char** argv) {
         const int phase = f % 60;
         const double dir = (f / 60) % 2 == 0 ? -1 : 1;
         if (phase == 0) stage->pointerDown(strip);
-        if (phase >= 1 && phase <= 3)
-            stage->pointerMove({strip.x + dir * 120 * phase, strip.y});
+        if (phase >= 1 && phase <= 3) stage->pointerMove({strip.x + dir * 120 * phase, strip.y});
         if (phase == 4) stage->pointerUp({strip.x + dir * 360, strip.y});
         const zr::Point grip{wheel.x + 150, wheel.y};
         if (phase == 8) stage->pointerDown(grip);

@@ -76,7 +76,7 @@ class KScene : public std::enable_shared_from_this<KScene> {
     void scheduleIdleHint();
 
     bool color_pointer_lit_ = false;
-    std::shared_ptr<KTimer> idle_check_;
+    std::weak_ptr<KTimer> idle_check_;  // the running timer keeps itself alive
 };
 
 }  // namespace zv

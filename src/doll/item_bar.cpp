@@ -74,8 +74,7 @@ std::shared_ptr<zr::Clip> clipChild(const zr::DisplayObject* parent, const std::
     return c ? zr::as<zr::Clip>(c->childByName(name)) : nullptr;
 }
 
-std::shared_ptr<zr::DisplayObject> child(const zr::DisplayObject* parent,
-                                         const std::string& name) {
+std::shared_ptr<zr::DisplayObject> child(const zr::DisplayObject* parent, const std::string& name) {
     auto* c = dynamic_cast<const zr::Container*>(parent);
     return c ? c->childByName(name) : nullptr;
 }
@@ -130,7 +129,6 @@ void buyThis(const std::string& category, const std::string& code,
     callback("0");
 }
 
-
 }  // namespace
 
 int KScene::categoryCount() const {
@@ -151,8 +149,9 @@ void KScene::parseItemBar(const std::shared_ptr<zr::Clip>& catWheel,
     if (!meta) throw std::runtime_error("the screen has no step record");
     if (!doll) throw std::runtime_error("the screen has no doll");
     if (!catWheel || !colorWheel || !strip)
-        throw std::runtime_error(std::string("the screen lacks ") +
-                                 (!catWheel ? "cat_wheel" : !colorWheel ? "color_wheel" : "items_bar"));
+        throw std::runtime_error(std::string("the screen lacks ") + (!catWheel     ? "cat_wheel"
+                                                                     : !colorWheel ? "color_wheel"
+                                                                                   : "items_bar"));
     bar_cat = catWheel;
     bar_color = colorWheel;
     bar_items = strip;
@@ -281,7 +280,8 @@ void KScene::fillStrip(bool reload) {
             auto mark = Env::library().create(owned ? "flag_new" : "padlock");
             if (mark) {
                 mark->setMouseEnabled(false);
-                if (auto* mc = dynamic_cast<zr::Container*>(mark.get())) mc->setMouseChildren(false);
+                if (auto* mc = dynamic_cast<zr::Container*>(mark.get()))
+                    mc->setMouseChildren(false);
                 bar_items->addChild(mark);
                 mark->setPosition(left + b.width * t - mark->width() * t / 2, mark->height() / 2);
                 bar_items_objs[std::to_string(item.index) + (owned ? "new" : "lock")] = mark;
@@ -435,20 +435,18 @@ void KScene::onTapSlot(int index, const std::shared_ptr<zr::DisplayObject>& slot
     }
     std::weak_ptr<KScene> weak = weak_from_this();
     std::weak_ptr<zr::DisplayObject> weakSlot = slot;
-    buyThis(*curr_cat, codeOf(key),
-                   [weak, weakSlot, index](const std::string& answer) {
-                       auto self = weak.lock();
-                       if (!self) return;
-                       // The strip is rebuilt first, so the item goes on from its new slot;
-                       // and it goes on whatever was selected before the purchase.
-                       self->onSelectCat(-1, true);
-                       if (answer != "1") return;
-                       self->curr_item_idx = -1;
-                       auto fresh = self->bar_items_objs.find(std::to_string(index));
-                       self->onSelectItem(index, fresh == self->bar_items_objs.end()
-                                                     ? weakSlot.lock()
-                                                     : fresh->second);
-                   });
+    buyThis(*curr_cat, codeOf(key), [weak, weakSlot, index](const std::string& answer) {
+        auto self = weak.lock();
+        if (!self) return;
+        // The strip is rebuilt first, so the item goes on from its new slot;
+        // and it goes on whatever was selected before the purchase.
+        self->onSelectCat(-1, true);
+        if (answer != "1") return;
+        self->curr_item_idx = -1;
+        auto fresh = self->bar_items_objs.find(std::to_string(index));
+        self->onSelectItem(index,
+                           fresh == self->bar_items_objs.end() ? weakSlot.lock() : fresh->second);
+    });
 }
 
 void KScene::onSelectItem(int index, const std::shared_ptr<zr::DisplayObject>& slot) {
@@ -493,10 +491,9 @@ void KScene::scheduleIdleHint() {
     if (!doll) return;
     tkn = doll->scr_play_times;
     // Only the latest selection's check stays pending: the hint comes 7 s after the last one.
-    if (idle_check_) Garbage::removeTimer(idle_check_);
+    if (auto pending = idle_check_.lock()) Garbage::removeTimer(pending);
     auto self = shared_from_this();
     idle_check_ = Util::delayedFunctionCall(kIdleHintMs, [self] {
-        self->idle_check_.reset();
         if (!self->doll || self->tkn != self->doll->scr_play_times) return;
         self->tkn = 0;
         UI::animBtnHighlight(UI::getObjByName("_btn_next"), kIdleHintPulses);

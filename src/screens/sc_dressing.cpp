@@ -55,8 +55,14 @@ void DressingScene::placeDoll() {
     if (dif) doll->mc->setScale(doll->init_scale + *dif / 100);
 }
 
-void DressingScene::onHideCatBar() { setPointerVisible("cat_pointer", false); }
-void DressingScene::onHideColorBar() { setPointerVisible("color_pointer", false); }
-void DressingScene::onShowColorBar() { setPointerVisible("color_pointer", true); }
+void DressingScene::onHideCatBar() {
+    setPointerVisible("cat_pointer", false);
+}
+void DressingScene::onHideColorBar() {
+    setPointerVisible("color_pointer", false);
+}
+void DressingScene::onShowColorBar() {
+    setPointerVisible("color_pointer", true);
+}
 
 }  // namespace zv

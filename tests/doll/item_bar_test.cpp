@@ -12,6 +12,7 @@
 #include "doll/doll.h"
 #include "runtime/bitmap.h"
 #include "runtime/log.h"
+#include "screens/sc_dressing.h"
 #include "support/game_fixture.h"
 #include "ui/garbage.h"
 #include "ui/scroll_view.h"
@@ -65,8 +66,9 @@ std::shared_ptr<ClipSymbol> part(Library& lib, const std::string& name,
     for (std::size_t i = 0; i < labels.size(); ++i) {
         Keyframe k;
         k.frame = static_cast<int>(i) + 1;
-        k.objects.push_back(placed(
-            1, rect(name + "_f" + std::to_string(i), {0, 0, 60, 30}, 0x101010u * (i + 1)), "", 0, 0));
+        k.objects.push_back(
+            placed(1, rect(name + "_f" + std::to_string(i), {0, 0, 60, 30}, 0x101010u * (i + 1)),
+                   "", 0, 0));
         art.keyframes.push_back(k);
         c->labels.push_back({static_cast<int>(i) + 1, labels[i]});
     }
@@ -103,18 +105,26 @@ struct ItemBarFixture : ::testing::Test {
         // Doll 0: a face holding lips (shown from the face, with the face's own nose beside
         // them), a blush with a texture, a top with a mask, a skirt with neither, and a gloss
         // with ten colours.
-        auto lipsMask = clip(lib, "t_lips_mask", {placed(1, rect("t_lm", {0, 0, 40, 20}, 0xffffff), "", 0, 0)});
-        auto lipsBase = clip(lib, "t_lips_base", {placed(1, rect("t_lb", {0, 0, 40, 20}, 0xffe0d0), "", 0, 0)});
-        auto nose = clip(lib, "t_nose", {placed(1, rect("t_n", {0, 0, 10, 10}, 0x884400), "", 0, 0)});
-        auto lips = part(lib, "t_lips", {"x", "rose#ff0000", "#00ff00", "#0000ff", "5$gold#ffcc00"});
-        auto face = clip(lib, "t_face",
-                         {placed(1, lipsBase, "lips_thumb_base", 10, 10, false), placed(2, lips, "lips", 10, 10),
-                          placed(3, lipsMask, "lips_thumb_mask", 20, 15, false),
-                          placed(4, nose, "nose", 0, 0)});
-        auto texture = clip(lib, "t_texture", {placed(1, rect("t_tx", {0, 0, 20, 10}, 0x00ff00), "", 0, 0)});
-        auto blush = part(lib, "t_blush", {"soft", "warm"}, {placed(9, texture, "thumb_texture", 5, 5)});
-        auto topMask = clip(lib, "t_top_mask", {placed(1, rect("t_tm", {0, 0, 50, 25}, 0xffffff), "", 0, 0)});
-        auto top = part(lib, "t_top", {"tee", "shirt", "9$silk"}, {placed(9, topMask, "thumb_mask", 5, 5, false)});
+        auto lipsMask =
+            clip(lib, "t_lips_mask", {placed(1, rect("t_lm", {0, 0, 40, 20}, 0xffffff), "", 0, 0)});
+        auto lipsBase =
+            clip(lib, "t_lips_base", {placed(1, rect("t_lb", {0, 0, 40, 20}, 0xffe0d0), "", 0, 0)});
+        auto nose =
+            clip(lib, "t_nose", {placed(1, rect("t_n", {0, 0, 10, 10}, 0x884400), "", 0, 0)});
+        auto lips =
+            part(lib, "t_lips", {"x", "rose#ff0000", "#00ff00", "#0000ff", "5$gold#ffcc00"});
+        auto face = clip(
+            lib, "t_face",
+            {placed(1, lipsBase, "lips_thumb_base", 10, 10, false), placed(2, lips, "lips", 10, 10),
+             placed(3, lipsMask, "lips_thumb_mask", 20, 15, false), placed(4, nose, "nose", 0, 0)});
+        auto texture =
+            clip(lib, "t_texture", {placed(1, rect("t_tx", {0, 0, 20, 10}, 0x00ff00), "", 0, 0)});
+        auto blush =
+            part(lib, "t_blush", {"soft", "warm"}, {placed(9, texture, "thumb_texture", 5, 5)});
+        auto topMask =
+            clip(lib, "t_top_mask", {placed(1, rect("t_tm", {0, 0, 50, 25}, 0xffffff), "", 0, 0)});
+        auto top = part(lib, "t_top", {"tee", "shirt", "9$silk"},
+                        {placed(9, topMask, "thumb_mask", 5, 5, false)});
         auto skirt = part(lib, "t_skirt", {"x", "pleat#ff00ff", "plain"});
         std::vector<std::string> glossLabels = {"shine#000001"};
         for (int i = 2; i <= 10; ++i)
@@ -131,10 +141,14 @@ struct ItemBarFixture : ::testing::Test {
         std::vector<PlacedObject> templates;
         std::uint32_t id = 1;
         for (const char* c : {"lips", "blush", "top", "bottom", "gloss"}) {
-            auto icon = clip(lib, std::string("t_icon_") + c, {placed(1, rect(std::string("t_i_") + c, {-20, -20, 40, 40}, 0xaa00aa), "", 0, 0)});
-            auto frame = clip(lib, std::string("t_item_") + c,
-                              {placed(1, rect(std::string("t_fr_") + c, {-50, -50, 100, 100}, 0xeeeeee), "", 0, 0),
-                               placed(2, maskCnt, "item_mask_cnt", -40, -40)});
+            auto icon = clip(
+                lib, std::string("t_icon_") + c,
+                {placed(1, rect(std::string("t_i_") + c, {-20, -20, 40, 40}, 0xaa00aa), "", 0, 0)});
+            auto frame =
+                clip(lib, std::string("t_item_") + c,
+                     {placed(1, rect(std::string("t_fr_") + c, {-50, -50, 100, 100}, 0xeeeeee), "",
+                             0, 0),
+                      placed(2, maskCnt, "item_mask_cnt", -40, -40)});
             templates.push_back(placed(id++, icon, std::string("icon_") + c, 0, 0, false));
             templates.push_back(placed(id++, frame, std::string(c) + "_item", 0, 0, false));
         }
@@ -161,7 +175,8 @@ struct ItemBarFixture : ::testing::Test {
         // The screen's bar art: wheels with ten slots, the strip, the pointers, the next button.
         std::vector<PlacedObject> cc, wc;
         auto slot = clip(lib, "t_slot", {});
-        auto wslot = clip(lib, "t_wslot", {placed(1, rect("t_ws", {-15, -15, 30, 30}, 0xffffff), "", 0, 0)});
+        auto wslot =
+            clip(lib, "t_wslot", {placed(1, rect("t_ws", {-15, -15, 30, 30}, 0xffffff), "", 0, 0)});
         for (std::uint32_t k = 0; k < 10; ++k) {
             cc.push_back(placed(k + 1, slot, "cc_" + std::to_string(k), 100, 0));
             wc.push_back(placed(k + 1, wslot, "wc_" + std::to_string(k), 100, 0));
@@ -171,8 +186,10 @@ struct ItemBarFixture : ::testing::Test {
         clip(lib, "t_strip", {placed(1, rect("t_bar", {0, 0, 640, 120}, 0xffffff), "", 0, 0)});
         auto ring = clip(lib, "t_ring", {});
         auto arrow = clip(lib, "t_arrow", {});
-        clip(lib, "t_cat_pointer", {placed(1, ring, "cat_wheel_pointer_mask", 0, 0), placed(2, arrow, "arrow", 0, 0)});
-        clip(lib, "t_color_pointer", {placed(1, ring, "color_wheel_pointer_mask", 0, 0), placed(2, arrow, "arrow", 0, 0)});
+        clip(lib, "t_cat_pointer",
+             {placed(1, ring, "cat_wheel_pointer_mask", 0, 0), placed(2, arrow, "arrow", 0, 0)});
+        clip(lib, "t_color_pointer",
+             {placed(1, ring, "color_wheel_pointer_mask", 0, 0), placed(2, arrow, "arrow", 0, 0)});
         clip(lib, "t_next", {placed(1, rect("t_nx", {-40, -40, 80, 80}, 0x00aaff), "", 0, 0)});
     }
 
@@ -196,16 +213,7 @@ struct ItemBarFixture : ::testing::Test {
         add("t_cat_pointer", "cat_pointer", 200, 1500);
         add("t_color_pointer", "color_pointer", 880, 1500);
         next = add("t_next", "_btn_next", 900, 100);
-        scene = std::make_shared<KScene>();
-        scene->meta = record.scenes->at(step);
-        scene->doll = Doll::build(0, as<Clip>(g.stage->library().create("Doll0")), record);
-        ASSERT_TRUE(scene->doll);
-        scene->parseItemBar(catWheel, colorWheel, strip);
-        g.runFor(100);
-    }
-    // A screen on step `step` of doll 0 with its item bar built.
-    void open(int step) {
-        scene = std::make_shared<KScene>();
+        scene = std::make_shared<Sc_makeup>();  // its hooks show and hide the pointers
         scene->meta = record.scenes->at(step);
         scene->doll = Doll::build(0, as<Clip>(g.stage->library().create("Doll0")), record);
         ASSERT_TRUE(scene->doll);
@@ -219,29 +227,32 @@ struct ItemBarFixture : ::testing::Test {
     void tapItem(int item) {
         auto t = thumb(item);
         ASSERT_TRUE(t) << "no thumbnail " << item;
-        const Point p = t->getBounds(nullptr).center();
+        // A thumbnail shows through its mask (its own, or its part's), so the tap goes there.
+        std::shared_ptr<DisplayObject> shown = t->mask();
+        if (auto c = std::dynamic_pointer_cast<Container>(t); c && !shown)
+            for (const auto& k : c->children())
+                if (k->mask()) shown = k->mask();
+        const Point p = (shown ? shown : t)->getBounds(nullptr).center();
         g.stage->pointerDown(p);
         g.stage->pointerUp(p);
         g.runFor(100);
     }
-    std::shared_ptr<Clip> partClip(const std::string& name) {
-        return scene->doll->getItemMC(name);
-    }
+    std::shared_ptr<Clip> partClip(const std::string& name) { return scene->doll->getItemMC(name); }
 };
 
 TEST_F(ItemBarFixture, WheelsStartOnTheSlotAfterTheirLastEntry) {
     struct Case {
         int step;
-        int item;           // item tapped, -1 for none
-        bool catWheel;      // shown
-        int catSlot;        // when shown
-        bool colorWheel;    // shown after the tap
-        int colorSlot;      // when shown
+        int item;         // item tapped, -1 for none
+        bool catWheel;    // shown
+        int catSlot;      // when shown
+        bool colorWheel;  // shown after the tap
+        int colorSlot;    // when shown
     };
     const Case cases[] = {
-        {0, -1, true, 2, false, 0},  // two categories: slot 2 shows category 0
-        {0, 0, true, 2, true, 3},    // lips "rose" has three colours
-        {1, -1, true, 3, false, 0},  // three categories
+        {0, -1, true, 2, false, 0},   // two categories: slot 2 shows category 0
+        {0, 0, true, 2, true, 3},     // lips "rose" has three colours
+        {1, -1, true, 3, false, 0},   // three categories
         {2, -1, false, 0, false, 0},  // one category: no wheel, no pointer
         {2, 0, false, 0, true, 0},    // ten colours: slot 0 shows the first
     };
@@ -253,11 +264,15 @@ TEST_F(ItemBarFixture, WheelsStartOnTheSlotAfterTheirLastEntry) {
         if (c.catWheel) {
             EXPECT_EQ(scene->scrll_cat->slot(), c.catSlot);
             EXPECT_DOUBLE_EQ(scene->scrll_cat->destinationAngle(), 36 - 36.0 * c.catSlot);
+        } else {
+            EXPECT_FALSE(scene->scrll_cat);
         }
         if (c.item >= 0) tapItem(c.item);
         EXPECT_EQ(colorWheel->visible(), c.colorWheel);
         EXPECT_EQ(UI::getObjByName("color_pointer")->visible(), c.colorWheel);
-        if (c.colorWheel) EXPECT_EQ(scene->scrll_col->slot(), c.colorSlot);
+        if (c.colorWheel) {
+            EXPECT_EQ(scene->scrll_col->slot(), c.colorSlot);
+        }
     }
 
     // The colour slots show the variants in turn: red, green, blue, red, ...
@@ -294,7 +309,9 @@ TEST_F(ItemBarFixture, ASecondTapTakesTheItemOffWhereTheModelCan) {
         EXPECT_EQ(partClip(c.part)->currentFrame(), c.frameOff);
         EXPECT_EQ(scene->curr_item_idx, c.stays ? c.item : -1);
         EXPECT_EQ(scene->doll->scr_play_times, c.stays ? plays + 1 : plays);
-        if (!c.stays) EXPECT_FALSE(colorWheel->visible());
+        if (!c.stays) {
+            EXPECT_FALSE(colorWheel->visible());
+        }
     }
 }
 
@@ -349,7 +366,7 @@ TEST_F(ItemBarFixture, ThumbnailsAreMaskedCopiesTextureCropsOrSwatches) {
     EXPECT_EQ(inner->mask(), lips->childByName("lips_thumb_mask"));
     EXPECT_TRUE(lips->childByName("lips_thumb_base")->visible());
     EXPECT_FALSE(lips->childByName("nose")->visible());
-    const double t = strip->height() / Linker::content_scale_factor / 20;
+    const double t = 120 / Linker::content_scale_factor / 20;  // strip height / mask height
     EXPECT_NEAR(lips->scaleX(), t, 1e-9);
     EXPECT_NEAR(lips->x(), 10 - 20 * t, 1e-9);
     EXPECT_NEAR(lips->y(), -15 * t, 1e-9);
@@ -388,7 +405,8 @@ TEST_F(ItemBarFixture, ThumbnailsAreMaskedCopiesTextureCropsOrSwatches) {
     auto plain = std::dynamic_pointer_cast<Container>(thumb(1));
     auto plainSwatch = std::dynamic_pointer_cast<Container>(plain->childByName("item_mask_cnt"));
     EXPECT_EQ(plainSwatch->childByName("item_mask")->colorTransform(),
-              ColorTransform::solidTint(Color::fromRgb(0))) << "no colour: black";
+              ColorTransform::solidTint(Color::fromRgb(0)))
+        << "no colour: black";
 }
 
 }  // namespace
