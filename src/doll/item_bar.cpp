@@ -244,8 +244,13 @@ void KScene::onSelectCat(int index, bool reload) {
         curr_item_idx = -1;
     }
     callFunction(curr_cat, "on_select");
-    for (auto& [key, o] : bar_items_objs)
+    for (auto& [key, o] : bar_items_objs) {
+        // A texture thumbnail's picture gives its pixels back with the thumbnail.
+        if (auto swatch = clipChild(o.get(), "item_mask_cnt"))
+            for (const auto& kid : std::vector(swatch->children()))
+                if (auto picture = zr::as<zr::Bitmap>(kid)) Garbage::removeBitmap(picture);
         Garbage::removeDisplay(o);
+    }
     bar_items_objs.clear();
     fillStrip(reload);
 }
