@@ -11,6 +11,7 @@
 #include "app/value_conversions.h"
 #include "doll/doll.h"
 #include "runtime/log.h"
+#include "store/store_dialog.h"
 #include "ui/util.h"
 
 namespace zv {
@@ -281,11 +282,13 @@ void Store::showStoreDialog(Response callback, const std::optional<std::string>&
         answer(callback, "0");
         return;
     }
-    zr::Log::write("Store: the store dialog is not available yet");
-    answer(callback, "0");
+    auto dialog = Dialog::make<StoreDialog>("StoreDialog", category, code);
+    dialog->build(std::move(callback), 1);
+    dialog->show();
 }
 
 void Store::showStoreGetMoreDialog(Response callback) {
+    // Earning diamonds by video comes with the ad controller's videos.
     zr::Log::write("Store: the get-more-diamonds dialog is not available yet");
     answer(callback, "0");
 }
