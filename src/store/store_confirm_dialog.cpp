@@ -68,9 +68,10 @@ void StoreConfirmDialog::offerPurchase() {
     if (auto more = part("btn_getmore")) more->setVisible(false);
 }
 
-void StoreConfirmDialog::close() {
+void StoreConfirmDialog::hide() {
+    // However it closes (its button, Back, a screen change), no video stays awaited for it.
     cancelVideoWait();
-    hide();
+    Dialog::hide();
 }
 
 void StoreConfirmDialog::onPurchaseCB() {

@@ -23,7 +23,7 @@ class StoreConfirmDialog : public Dialog {
     std::optional<StoreEntry> item;
 
     void build(Response callback = {}, double opacity = 1) override;
-    void close() override;
+    void hide() override;
 
     void onPurchaseCB();
     void onShowVideoCB();
