@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "runtime/container.h"
+#include "runtime/shape.h"
 #include "runtime/stage.h"
 
 namespace zr {
@@ -186,6 +187,13 @@ void DisplayObject::setClipRect(std::optional<Rect> r) {
         r = Rect{};
     if (r == clipRect_) return;
     clipRect_ = r;
+    if (r) {
+        auto shape = Shape::create();
+        shape->editGraphics().fillRect(*r, Color{0, 0, 0, 255});
+        clipMask_ = std::move(shape);
+    } else {
+        clipMask_.reset();
+    }
     markChanged();
 }
 

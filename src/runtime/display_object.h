@@ -91,10 +91,13 @@ class DisplayObject : public EventDispatcher {
     bool isMask() const { return maskUsers_ > 0; }
     // A rectangle in the object's own space outside which neither the object nor anything
     // below it shows or takes touches. It costs nothing beyond drawing what it lets through:
-    // drawing is cut to it, no mask layer is composed. Under a rotation or skew the drawing is
-    // cut to the device-pixel box around the turned rectangle (touches stay exact).
+    // drawing is cut to it, no mask layer is composed. Only when the object is drawn turned or
+    // skewed does the rectangle become a mask (clipMask()), since no pixel box matches it then.
     const std::optional<Rect>& clipRect() const { return clipRect_; }
     void setClipRect(std::optional<Rect> r);
+    // The clip rectangle as a drawing in the object's space, for the turned case (nullptr
+    // without a clip). It is not part of the tree.
+    const std::shared_ptr<DisplayObject>& clipMask() const { return clipMask_; }
     // Asks the compositor to keep this subtree rasterised while nothing in it changes.
     bool cacheAsBitmap() const { return cacheAsBitmap_; }
     void setCacheAsBitmap(bool on);
@@ -202,6 +205,7 @@ class DisplayObject : public EventDispatcher {
     std::shared_ptr<DisplayObject> mask_;
     int maskUsers_ = 0;
     std::optional<Rect> clipRect_;
+    std::shared_ptr<DisplayObject> clipMask_;
     std::uint64_t changeStamp_ = 0;
 
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> attachments_;

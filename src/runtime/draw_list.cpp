@@ -99,12 +99,26 @@ void walk(const DisplayObject& o, const Matrix& parentMatrix, const ColorTransfo
         if (clip.rect.isEmpty()) return;  // nothing below can show
     }
 
-    const bool group = ownLook && needsGroup(o);
+    // A turned clip rectangle cuts like a mask; a mask of the object's own goes first (then
+    // only the pixel box around the rectangle cuts).
+    const bool turnedClip = ownLook && o.clipRect() && !m.isAxisAligned() && !o.mask();
+    const bool group = ownLook && (needsGroup(o) || turnedClip);
     if (group) {
         DrawCommand begin = command(DrawCommand::Op::BeginGroup, o, m, color, clip);
         begin.blend = o.blendMode();
         begin.cache = o.cacheAsBitmap();
-        if (const auto& mask = o.mask()) {
+        if (turnedClip) {
+            if (ctx.maskDepth >= kMaxMaskDepth) {
+                Log::write("Render: masks nested too deeply, mask ignored");
+            } else {
+                const DisplayObject& mask = *o.clipMask();
+                begin.mask = &mask;
+                begin.maskMatrix = m;
+                begin.maskList = static_cast<int>(out.masks.size());
+                out.masks.emplace_back();
+                buildMaskList(mask, m, out.masks.back(), ctx.rootToTarget, ctx.maskDepth + 1);
+            }
+        } else if (const auto& mask = o.mask()) {
             if (ctx.maskDepth >= kMaxMaskDepth) {
                 Log::write("Render: masks nested too deeply, mask ignored");
             } else {

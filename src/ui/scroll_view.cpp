@@ -20,6 +20,30 @@ std::string SizeInt::toString() const {
            ", height=" + std::to_string(height) + ")";
 }
 
+void StageHook::attach(zr::Stage& stage, std::string_view type,
+                       std::function<void(zr::PointerEvent&)> fn) {
+    auto call = [fn = std::move(fn)](zr::Event& e, bool descending) {
+        // On the way down the stage sees every event aimed below it; an event aimed at the
+        // stage itself only arrives as its target.
+        if (descending != (e.phase() == zr::EventPhase::Capturing)) return;
+        if (auto* p = dynamic_cast<zr::PointerEvent*>(&e)) fn(*p);
+    };
+    descending = stage.addEventListener(
+        type, [call](zr::Event& e) { call(e, true); }, true);
+    atStage = stage.addEventListener(
+        type,
+        [call, &stage](zr::Event& e) {
+            if (e.target() == &stage) call(e, false);
+        },
+        false);
+}
+
+void StageHook::detach(zr::Stage& stage) {
+    if (descending) stage.removeEventListener(descending);
+    if (atStage) stage.removeEventListener(atStage);
+    descending = atStage = 0;
+}
+
 namespace {
 
 int component(const SizeInt& s, int axis) {
@@ -71,12 +95,8 @@ void ScrollView::onAddedToStage() {
     fadeSteps_ = framesFor(s->frameRate(), ScrollViewShowScrollBarDurMilliSec);
     listeningStage_ = s;
     stageRef_ = s->sharedFromThis();
-    moveId_ = s->addEventListener(zr::ev::kPointerMove, [this](zr::Event& e) {
-        if (auto* p = dynamic_cast<zr::PointerEvent*>(&e)) onMove(*p);
-    });
-    upId_ = s->addEventListener(zr::ev::kPointerUp, [this](zr::Event& e) {
-        if (auto* p = dynamic_cast<zr::PointerEvent*>(&e)) onRelease(*p);
-    });
+    move_hook_.attach(*s, zr::ev::kPointerMove, [this](zr::PointerEvent& e) { onMove(e); });
+    up_hook_.attach(*s, zr::ev::kPointerUp, [this](zr::PointerEvent& e) { onRelease(e); });
     frameId_ = addEventListener(zr::ev::kEnterFrame, [this](zr::Event&) { onFrame(); });
     barTimer_ = zr::Timer::create(s->scheduler(), kScrollBarSleepMs, 1);
     barTimer_->addEventListener(zr::ev::kTimer, [this](zr::Event&) {
@@ -98,14 +118,15 @@ void ScrollView::release() {
 
 void ScrollView::detach() {
     if (auto s = stageRef_.lock()) {
-        s->removeEventListener(moveId_);
-        s->removeEventListener(upId_);
+        auto* stage = static_cast<zr::Stage*>(s.get());
+        move_hook_.detach(*stage);
+        up_hook_.detach(*stage);
     }
     stageRef_.reset();
     listeningStage_ = nullptr;
     if (frameId_) removeEventListener(frameId_);
     if (pressId_) removeEventListener(pressId_);
-    frameId_ = pressId_ = moveId_ = upId_ = 0;
+    frameId_ = pressId_ = 0;
     if (barTimer_) {
         barTimer_->stop();
         barTimer_->removeAllEventListeners();

@@ -9,9 +9,20 @@
 #include "runtime/container.h"
 #include "runtime/event.h"
 #include "runtime/shape.h"
+#include "runtime/stage.h"
 #include "runtime/timer.h"
 
 namespace zv {
+
+// A listener for pointer moves or releases anywhere on the stage that hears them even when
+// something on the way stops them: the stage takes them while they descend, or as their
+// target when they land on the stage itself.
+struct StageHook {
+    zr::ListenerId descending = 0;
+    zr::ListenerId atStage = 0;
+    void attach(zr::Stage& stage, std::string_view type, std::function<void(zr::PointerEvent&)> fn);
+    void detach(zr::Stage& stage);
+};
 
 // An integer width and height (also used as an x, y offset). Real numbers are cut toward zero;
 // numbers that are not finite become 0 and huge ones stop at the int32 range, so no input can
@@ -202,7 +213,8 @@ class ScrollView : public zr::Container {
     bool released_ = false;  // off the stage once, or release(): listens no more
     zr::Stage* listeningStage_ = nullptr;
     std::weak_ptr<zr::DisplayObject> stageRef_;  // the stage may go first at shut-down
-    zr::ListenerId pressId_ = 0, moveId_ = 0, upId_ = 0, frameId_ = 0;
+    zr::ListenerId pressId_ = 0, frameId_ = 0;
+    StageHook move_hook_, up_hook_;
 };
 
 // Turns one art clip, a wheel of `pages_count` slots, around its own origin under the finger;
@@ -265,7 +277,8 @@ class ScrollViewWheel : public zr::Container {
     double grabOffset_ = 0;
     bool released_ = false;
     std::weak_ptr<zr::DisplayObject> stageRef_;  // listened to while pressed
-    zr::ListenerId pressId_ = 0, moveId_ = 0, upId_ = 0, frameId_ = 0;
+    zr::ListenerId pressId_ = 0, frameId_ = 0;
+    StageHook move_hook_, up_hook_;
 };
 
 }  // namespace zv

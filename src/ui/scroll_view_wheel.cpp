@@ -85,11 +85,11 @@ void ScrollViewWheel::detach() {
 
 void ScrollViewWheel::stopListeningToStage() {
     if (auto s = stageRef_.lock()) {
-        s->removeEventListener(moveId_);
-        s->removeEventListener(upId_);
+        auto* stage = static_cast<zr::Stage*>(s.get());
+        move_hook_.detach(*stage);
+        up_hook_.detach(*stage);
     }
     stageRef_.reset();
-    moveId_ = upId_ = 0;
 }
 
 double ScrollViewWheel::pointerAngle(zr::Point stagePoint) const {
@@ -113,12 +113,8 @@ void ScrollViewWheel::onPress(zr::PointerEvent& e) {
     if (stageRef_.expired()) {
         zr::Stage* s = stage();
         stageRef_ = s->sharedFromThis();
-        moveId_ = s->addEventListener(zr::ev::kPointerMove, [this](zr::Event& ev) {
-            if (auto* p = dynamic_cast<zr::PointerEvent*>(&ev)) onMove(*p);
-        });
-        upId_ = s->addEventListener(zr::ev::kPointerUp, [this](zr::Event& ev) {
-            if (auto* p = dynamic_cast<zr::PointerEvent*>(&ev)) onRelease(*p);
-        });
+        move_hook_.attach(*s, zr::ev::kPointerMove, [this](zr::PointerEvent& ev) { onMove(ev); });
+        up_hook_.attach(*s, zr::ev::kPointerUp, [this](zr::PointerEvent& ev) { onRelease(ev); });
     }
 }
 

@@ -205,6 +205,27 @@ TEST(PixelTest, ClipRectBoundsAreWhatCanShow) {
     EXPECT_EQ(w.f.render(2, 2), 0xffff0000u);
 }
 
+TEST(PixelTest, ATurnedClipRectCutsAlongItsOwnEdges) {
+    // A 20 x 20 window turned by 45 degrees about its centre (20, 20): a diamond. The corners
+    // of the box around it lie outside.
+    Window w;
+    w.window->setClipRect(Rect{-10, -10, 20, 20});
+    w.window->setPosition(20, 20);
+    w.window->setRotation(45);
+    struct Case {
+        int x, y;
+        bool inside;
+    };
+    const Case cases[] = {{19, 19, true}, {20, 8, true},   {8, 20, true},  {25, 25, true},
+                          {7, 7, false},  {32, 32, false}, {32, 7, false}, {7, 32, false}};
+    for (const Case& c : cases) {
+        const std::uint32_t px = w.f.render(c.x, c.y);
+        EXPECT_EQ(px >> 24, c.inside ? 255u : 0u) << c.x << "," << c.y;
+        EXPECT_EQ(w.f.stage->hitContent({c.x + 0.5, c.y + 0.5}) != nullptr, c.inside)
+            << c.x << "," << c.y;
+    }
+}
+
 TEST(PixelTest, SpritesHitOnlyWhereTheirPixelsAreOpaque) {
     installRenderer();
     Frame f;

@@ -326,6 +326,25 @@ TEST_F(Strip, OffTheStageTheControlNoLongerListens) {
     EXPECT_EQ(x(), 0);
 }
 
+TEST_F(Strip, ADragEndsEvenWhenAnItemStopsTheEventsOnTheirWay) {
+    // Item 1 (x 120..220) keeps its moves and releases to itself.
+    auto item = view->content().childAt(1);
+    for (auto type : {zr::ev::kPointerMove, zr::ev::kPointerUp})
+        item->addEventListener(type, [](zr::Event& e) { e.stopPropagation(); });
+    press(210);
+    moveTo(200);  // within a tap: the item under the finger is the target
+    moveTo(185);
+    EXPECT_EQ(x(), -25);
+    stage->pointerUp({185, kTop + 50});
+    EXPECT_FALSE(view->isPressed());
+    frames(60);
+    stage->pointerMove({20, kTop + 50});  // a later hover drags nothing
+    EXPECT_FALSE(view->isMoving());
+    const int still = x();
+    stage->pointerMove({400, kTop + 50});
+    EXPECT_EQ(x(), still);
+}
+
 TEST(ScrollViewBar, ShowsWhereTheContentIsThenFadesAndSleeps) {
     StageOnVirtualTime s;
     auto view = ScrollView::create();

@@ -74,7 +74,7 @@ def build(lib):
     opening = G.opening(1.0, 60)
     iris = clip_convex(ellipse_pts(face.IRIS_C[0], face.IRIS_C[1], face.IRIS_R, face.IRIS_R, 32), opening)
     pupil = clip_convex(ellipse_pts(face.IRIS_C[0], face.IRIS_C[1], 6, 6, 24), opening)
-    lash_box = (-38, -34, 64, 50)
+    lash_box = (-33, -31, 56, 40)
     lash_base = (T.card(*lash_box, fill=SKIN) + fillp(G.poly_d(opening), "#fff") + fillp(poly(iris), "#8a5a3c") +
                  fillp(poly(pupil), "#2e2035") + circle(-5, -9, 2.6, fill="#fff", stroke=None) + face.lid_line(1.0))
     tb_l = add(T.clip_of("doll0_eyelashes_tbase", lash_base), FF)
@@ -95,12 +95,17 @@ def build(lib):
         lid_l.append(KF(fr, [Use(ld.name, name="lid", id=f"lid{fr}")]))
         lash_l.append(KF(fr, [Use("doll0_lashes_cnt", name="lashes_cnt", id="lashes",
                                   transform=None if fr == 1 else G.matrix_str(G.lid_matrix(k)))]))
-    add(Symbol("doll0_optic", kind="clip", frames=11, layers=[Layer("eyeball", ball_l), Layer("opening", open_l),
+    # As the lid comes down, skin veils more and more of the upper part of the eyeshadow.
+    veil = add(Symbol("doll0_lid_veil", drawing=face.lid_veil()), FF)
+    veil_l = [KF(1, [])] + [KF(fr, [Use(veil.name, id="veil", opacity=op)]) for fr, op in ((3, 0.3), (4, 0.55), (5, 0.8))]
+    veil_l.append(KF(6, [Use(veil.name, id="veil")]))
+    add(Symbol("doll0_optic", kind="clip", frames=11, layers=[Layer("veil", veil_l), Layer("eyeball", ball_l),
+                                                               Layer("opening", open_l),
                                                                Layer("lid", lid_l), Layer("lashes", lash_l)],
                doc="frame 1 open, 1-9 a blink, 9-11 closed"), FF)
 
     shadow_clip, _, _ = item_clip("doll0_illuminator", face.eyeshadow_items(), empty_first=True,
-                                  thumb=[T.texture_use(lib, FF, "doll0_illuminator", -16, -24, 26, 14)],
+                                  thumb=[T.texture_use(lib, FF, "doll0_illuminator", -15, -13, 24, 14)],
                                   doc="eyeshadow from the crease down to the lower lid, under the eyeball")
     add(shadow_clip, FF)
     add(Symbol("doll0_eye", kind="clip", layers=[

@@ -3,6 +3,15 @@ the doll, y downwards, feet at about y = 605)."""
 
 from zart import *
 
+# The right hand (viewer's right), hanging relaxed beside the thigh and seen from the side: the
+# back of the hand widening from the wrist, four finger tips stepping down from the little finger
+# on the outside to the index finger, and the thumb lying in front of the index finger. The
+# corners are the gaps between the fingers, so the outline itself shows them.
+HAND = [(76.5, 371), (79.6, 381), (80.9, 391), (80.3, 399), (78.4, 404.6), (76.3, 404.9, "c"),
+        (75.6, 409), (73.4, 410.8), (72.2, 409.2, "c"), (71.4, 412.6), (69.2, 414), (67.6, 412.2, "c"),
+        (66.2, 412.4), (64.3, 410.6), (63.9, 404.5), (63.9, 399.6, "c"), (61, 401.4), (58.5, 396),
+        (58, 386), (58.9, 376), (59.5, 366)]
+
 # Landmarks shared by the outfits and accessories.
 NECK_Y = 186
 WAIST_Y = 288
@@ -15,8 +24,8 @@ FACE_HALF = [(0, 17), (33, 20), (54, 33), (63, 57), (65, 88), (64, 112), (58.5, 
 BODY_HALF = [
     (0, 130), (11.5, 136), (12.5, 168), (15, 180), (24, 187), (44, 192), (55, 199), (60.5, 214),
     (62, 240), (65.5, 288), (69, 330), (72.5, 362),
-    # hand
-    (79, 374), (82, 389), (79.5, 403), (72, 412), (64.5, 408), (62, 396), (60.5, 380), (59.5, 366),
+    # hand (HAND below)
+    *HAND,
     # inner arm
     (55, 330), (50.5, 288), (46, 250), (42, 230, "c"),
     # torso
@@ -73,23 +82,27 @@ def body_skin():
 
 
 def _hand_right():
-    # fingers and thumb lines on the right hand (viewer's right)
-    return (line("M62.5,388 C65,392 67,395 66,402", sw=1.4) +
-            line("M71,410 C72.5,404 73,398 72,392", sw=1.3, opacity=0.8) +
-            line("M76.5,406 C78,401 78.5,396 77.5,391", sw=1.3, opacity=0.8))
+    # the gaps between the fingers running up from the tips, the thumb's edge over the index
+    # finger, a knuckle and a soft shade on the back of the hand
+    shade = fillp("M77.5,374 C80,382 81,392 79.5,399 C78.5,392 77.5,383 75.5,376 Z", SKIN_SH)
+    return (shade +
+            line("M76.3,404.9 C76.6,401 76.6,397.5 76,394.5", sw=1.2, opacity=0.85) +
+            line("M72.2,409.2 C72.6,404.5 72.6,400.5 72,397", sw=1.2, opacity=0.85) +
+            line("M67.6,412.2 C67.8,407.5 67.6,403.5 67,400.5", sw=1.2, opacity=0.8) +
+            line("M63.9,399.6 C65,395 64.6,389.5 62.6,384", sw=1.3) +
+            line("M69.5,389 C71.5,390.5 73.5,390.8 75.5,390", sw=1.1, opacity=0.5))
 
 
 def hands_detail():
     return _hand_right() + mirrored(_hand_right())
 
 
-HAND_HALF = [(72.5, 362, "c"), (79, 374), (82, 389), (79.5, 403), (72, 412), (64.5, 408), (62, 396), (60.5, 380),
-             (59.5, 366, "c")]
+HAND_HALF = [(72.5, 362, "c")] + HAND[:-1] + [(59.5, 366, "c")]
 
 
 def hands_over():
     """The hands again, drawn over wide skirts so they rest on the fabric."""
     fill = spline(HAND_HALF, closed=True)
     edge = spline(HAND_HALF, closed=False)
-    r = fillp(fill, SKIN) + fillp("M78,380 C82,392 80,402 73,410 C77,400 78,390 76,380 Z", SKIN_SH) + line(edge) + _hand_right()
+    r = fillp(fill, SKIN) + line(edge) + _hand_right()
     return r + mirrored(r)

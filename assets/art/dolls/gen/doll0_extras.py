@@ -19,69 +19,113 @@ def _both(right):
 
 # ------------------------------------------------------------------ shoes (right foot; mirrored for the left)
 
-SHOE = [(7.5, 571, "c"), (25.5, 571, "c"), (29, 588), (28.5, 601), (19, 611.5), (9, 607.5), (5.5, 592)]
+# Seen from the front, as the doll stands facing us: the shoe's toe comes towards the viewer, so
+# it is a short rounded mound, narrow where the ankle goes in and wide at the toes, standing on a
+# flat sole. The foot beneath (x 8.5..26.5, down to y 606) is covered everywhere below the vamp.
+
+
+def front_shoe(top_y, top_l=9.0, top_r=25.5, dip=4.5, width=1.0, toe_y=609.0, point=0.0):
+    """Outline of a right shoe from the front: the vamp's curve at top_y dipping by `dip` in the
+    middle, widening to the toe box; `point` narrows the toe for pointed shoes."""
+    w = width
+    return [(top_l, top_y, "c"), (16.8, top_y + dip), (top_r, top_y, "c"),
+            (17 + 10.8 * w, top_y + (596 - top_y) * 0.45), (17 + 12.6 * w - point, 596),
+            (17 + 12.1 * w - point * 1.4, 603.5), (17 + 8.2 * w - point * 2.2, toe_y - 1.2),
+            (17.2, toe_y + point * 0.5), (17 - 8.2 * w + point * 2.2, toe_y - 1.2),
+            (17 - 11.7 * w + point * 1.4, 603.5), (17 - 12 * w + point, 596),
+            (17 - 10.2 * w, top_y + (596 - top_y) * 0.45)]
+
+
+def sole(y=605.5, h=3.6, x0=5.4, x1=29.4, fill=SH, sw=1.3):
+    """The flat sole under the toe box, seen edge on."""
+    return path(f"M{f(x0)},{f(y)} C{f(x0 + 6)},{f(y + 3)} {f(x1 - 6)},{f(y + 3)} {f(x1)},{f(y)} "
+                f"L{f(x1 - 0.6)},{f(y + h)} C{f(x1 - 6)},{f(y + h + 3)} {f(x0 + 6)},{f(y + h + 3)} "
+                f"{f(x0 + 0.6)},{f(y + h)} Z", fill=fill, sw=sw)
+
+
+def toe_cap(y=594.5, x0=8.2, x1=26.4, op=0.55):
+    """Where the toe box turns towards the viewer."""
+    return seam(f"M{f(x0)},{f(y + 4)} C{f(x0 + 3)},{f(y - 1.5)} {f(x1 - 3)},{f(y - 1.5)} {f(x1)},{f(y + 4)}",
+                sw=1.2, op=op)
+
+
+def opening(top_y, dip=4.5, depth=2.6):
+    """The inside of the shoe showing just under the vamp's curve."""
+    return [(9.8, top_y + 0.6), (16.8, top_y + dip + 0.2), (24.7, top_y + 0.6), (16.8, top_y + dip + depth)]
 
 
 def flats():
-    g = Garment(spline(SHOE))
-    g.shade_edge(575, 612, 5, 14)
-    g.cut(ellipse_pts(17, 577, 9, 4, 14), SH2)
-    g.add(seam("M9,577 C14,581 21,581 25,577", sw=1.4))
-    return _both(g.markup()), _both(bow(17, 585, 0.42, fill="#fff4e6", sw=1.2))
+    g = Garment(spline(front_shoe(577)))
+    g.shade_edge(582, 606, 4.5, 19)
+    g.cut(spline_poly(opening(577), closed=True), SH2)
+    g.add(sole(y=604.8, h=3.2))
+    g.add(fillp("M10,590 C12,587 15.5,586.5 18,587.5 C15,589 12.5,591.5 11.5,595 Z", "#fff", 0.55))
+    return _both(g.markup()), _both(bow(16.8, 584.2, 0.42, fill="#fff4e6", sw=1.2))
 
 
 def sneakers():
-    outline = [(6.5, 560, "c"), (24.5, 560, "c"), (28, 580), (30, 596), (29.5, 604), (19, 613), (8, 609), (4.5, 594), (5, 576)]
-    g = Garment(spline(outline))
-    g.shade_edge(565, 606, 5, 14)
-    g.add(seam("M10,566 L23,566", sw=1.3) + seam("M10,572 L23,572", sw=1.3) + seam("M10,578 L23,578", sw=1.3))
-    sole = path("M5,600 C10,608 24,608 30,600 L29.5,605 C24,615 10,615 4.8,605 Z", fill="#ffffff", sw=1.6)
-    toe = path("M9,598 C12,590 24,590 27,598 C22,604 14,604 9,598 Z", fill="#ffffff", sw=1.3)
-    return _both(g.markup()), _both(sole + toe + circle(8, 565, 1.6, fill="#fff", stroke=OUT, sw=0.8))
+    g = Garment(spline(front_shoe(561, top_l=7.2, top_r=26.6, dip=1.5, width=1.04)))
+    g.shade_edge(566, 604, 5, 19)
+    g.add(seam("M10.5,566.5 L23,566.5", sw=1.3) + seam("M10,572.5 L23.5,572.5", sw=1.3) +
+          seam("M9.5,578.5 L24,578.5", sw=1.3) + seam("M16.8,564 L16.8,584", sw=1.0, op=0.35))
+    toe = path("M7.6,600 C9,590.5 25,590.5 26.6,600 C22,603.5 12,603.5 7.6,600 Z", fill="#ffffff", sw=1.3)
+    rubber = sole(y=601.5, h=5.4, x0=4.8, x1=29.6, fill="#ffffff", sw=1.5)
+    stripe = line("M6.2,605.5 C12,608.5 22,608.5 28.2,605.5", sw=1.0, opacity=0.45)
+    return _both(g.markup()), _both(toe + rubber + stripe + circle(8.4, 565.5, 1.6, fill="#fff", stroke=OUT, sw=0.8))
 
 
 def boots():
-    outline = [(4, 496, "c"), (31, 496, "c"), (33, 520), (30, 548), (28, 570), (29.5, 590), (29, 602), (19, 612), (8.5, 608), (5, 592),
-               (6.5, 560), (3, 530)]
+    foot = front_shoe(570, top_l=6.4, top_r=28.2, dip=0.0, width=1.03)
+    outline = [(4, 496, "c"), (31, 496, "c"), (33, 520), (30.5, 548), (28.4, 566)] + foot[3:-1] + [(6.3, 566), (3, 530)]
     g = Garment(spline(outline))
-    g.shade_edge(500, 608, 7, 16)
+    g.shade_edge(500, 606, 7, 19)
     g.cut(rect_poly(0, 494, 40, 506), SH, 0.9)
     g.add(seam("M4,506 L31,506", sw=1.3))
-    g.add(seam("M17,510 C18,540 17,570 18,600", sw=1.1, op=0.4))
+    g.add(seam("M17,510 C18,540 17,565 17,588", sw=1.1, op=0.4))
+    g.add(toe_cap(y=593.5) + sole(y=604.6, h=3.8, fill=SH2))
     cuff = path("M3,494 C12,490 24,490 32,494 L33,504 C24,500 12,500 3.5,504 Z", fill="#fff4e6", sw=1.5)
     cuff += line("M9,497 L9,500 M15,496 L15,499 M21,496 L21,499 M27,497 L27,500", sw=0.9, opacity=0.4)
     buckle = rrect(22, 556, 7, 6, 1.2, fill="#ffd166", stroke=OUT, sw=1.1)
     return _both(g.markup()), _both(cuff + buckle)
 
 
+def pump_outline(top_y=579):
+    return front_shoe(top_y, top_l=9.4, top_r=25.2, dip=5.5, width=0.93, toe_y=610.5, point=1.6)
+
+
 def heels():
-    outline = [(9, 570, "c"), (25, 570, "c"), (28, 584), (27.5, 598), (18, 614), (9.5, 604), (6.5, 590)]
-    g = Garment(spline(outline))
-    g.shade_edge(574, 612, 5, 14)
-    top = line("M9.5,572 C13,580 21,580 24.5,572", sw=1.4)
-    strap = path("M9,562 C14,565 20,565 24.5,562 L24.5,566.5 C20,569 14,569 9,566.5 Z", fill="#ffffff", sw=1.3)
-    return _both(g.markup() + top + strap), _both(ellipse(13, 592, 2, 4.5, fill="#fff", stroke=None, opacity=0.7, rot=15) +
-                                                   circle(22, 564.2, 1.5, fill="#ffd166", stroke=OUT, sw=0.8))
+    g = Garment(spline(pump_outline()))
+    g.shade_edge(583, 609, 4.5, 19)
+    g.cut(spline_poly(opening(579, dip=5.5, depth=2.2), closed=True), SH2)
+    g.add(sole(y=605.6, h=2.4, x0=7.2, x1=27.2, fill=SH2, sw=1.1))
+    strap = path("M9,564 C14,567 20,567 24.5,564 L24.5,568.5 C20,571 14,571 9,568.5 Z", fill="#ffffff", sw=1.3)
+    return _both(g.markup() + strap), _both(ellipse(12.5, 593, 1.8, 4.2, fill="#fff", stroke=None, opacity=0.7, rot=12) +
+                                            circle(22, 566.2, 1.5, fill="#ffd166", stroke=OUT, sw=0.8))
 
 
 def sandals():
-    foot = path(spline([(10.5, 566, "c"), (22.5, 566, "c"), (26, 582), (26.5, 598), (19, 606), (11, 603), (8.5, 588)]), fill=SKIN, sw=2.2)
-    toes = "".join(ellipse(x, 602.5 - abs(x - 17.5) * 0.25, 2.2, 2.6, fill=SKIN, stroke=OUT, sw=0.9) for x in (11.5, 15.5, 19.5, 23))
-    sole = path("M7,604 C10,610 26,610 29,604 L29,607 C26,613 10,613 7,607 Z", fill="#ffffff", sw=1.4)
-    straps = (path("M8.6,586 C14,583 21,583 26.4,586 L26.4,589.5 C21,587 14,587 8.8,589.5 Z", fill="#ffffff", sw=1.2) +
+    foot_pts = [(10.5, 566, "c"), (22.5, 566, "c"), (25.4, 580), (27.9, 593), (27.8, 601.5), (17.4, 605.2),
+                (7.2, 601.5), (6.9, 593), (8.9, 580)]
+    foot = path(spline(foot_pts), fill=SKIN, sw=2.2)
+    # five toes along the front, the big toe on the inside (the doll's right foot: viewer's right)
+    toes = "".join(ellipse(x, y, rx, 2.5, fill=SKIN, stroke=OUT, sw=0.9)
+                   for x, y, rx in ((9.6, 601.6, 1.7), (13.1, 602.6, 1.8), (16.8, 603.1, 1.9), (20.7, 602.9, 2.0),
+                                    (25, 601.9, 2.5)))
+    base = sole(y=604.6, h=3.4, x0=5.6, x1=29.2, fill="#ffffff", sw=1.4)
+    straps = (path("M7.2,590 C13,587 22,587 27.8,590 L27.8,594.5 C22,591.5 13,591.5 7.2,594.5 Z", fill="#ffffff", sw=1.2) +
               path("M10.4,568 C14,570.5 19,570.5 22.6,568 L22.8,571.5 C19,574 14,574 10.2,571.5 Z", fill="#ffffff", sw=1.1) +
-              path("M16.5,571 L16.5,585", fill="none", sw=1.1) + line("M16.5,571 L16.5,585", sw=1.0, stroke="#ffffff"))
-    flower = "".join(circle(17.5 + 2.2 * math.cos(a), 586.5 + 2.2 * math.sin(a), 1.6, fill="#fff4e6", stroke=OUT, sw=0.6)
-                     for a in [k * 1.2566 for k in range(5)]) + circle(17.5, 586.5, 1.2, fill="#ffd166", stroke=None)
-    return _both(sole + straps), _both(flower), _both(foot + toes)
+              path("M16.8,571 L16.8,589", fill="none", sw=1.1) + line("M16.8,571 L16.8,589", sw=1.0, stroke="#ffffff"))
+    flower = "".join(circle(17.2 + 2.2 * math.cos(a), 590.2 + 2.2 * math.sin(a), 1.6, fill="#fff4e6", stroke=OUT, sw=0.6)
+                     for a in [k * 1.2566 for k in range(5)]) + circle(17.2, 590.2, 1.2, fill="#ffd166", stroke=None)
+    return _both(base + straps), _both(flower), _both(foot + toes)
 
 
 def glass_slippers():
-    outline = [(9, 570, "c"), (25, 570, "c"), (28, 584), (27.5, 598), (18, 614), (9.5, 604), (6.5, 590)]
-    d = spline(outline)
+    d = spline(pump_outline())
     body = path(d, fill="#c8f0ff", stroke="#5aa8d8", sw=2.0, opacity=0.85)
-    body += fillp("M11,578 C12,590 14,600 17,606 C12,602 9,594 9.5,582 Z", "#ffffff", 0.8)
-    return _both(body + sparkle(21, 586, 4.5) + sparkle(14, 604, 2.5))
+    body += fillp("M11,586 C11.5,594 13.5,601 16.5,606 C12,603 9.5,596 9.8,589 Z", "#ffffff", 0.8)
+    body += seam("M10.2,580.2 C13.5,584.6 20.5,584.6 24.4,580.2", sw=1.2, op=0.5)
+    return _both(body + sparkle(21.5, 592, 4.5) + sparkle(13.5, 602.5, 2.5))
 
 
 def rollers():
@@ -109,7 +153,8 @@ def shoes_clip(lib, file, origin):
              Item("sandals", L(sa), colors=["#ffd166", "#ff8a73", "#b58cff"], over=L(sa_o), under=L(sa_u)),
              Item("glass", L(glass_slippers()), price=35, code="glassslipper"),
              Item("rollers", L(rollers()), price=25, code="rollerskates")]
-    box = (-48, 490, 96, 128)
+    # The feet and a little of the legs: the shoes fill the card; the boots' shafts run out of it.
+    box = (-40, 536, 80, 80)
     thumb = T.thumb_pair(lib, file, "doll0_shoes", L(T.card(*box)), L(T.mask_rect(*box)),
                          base_uses=[Use("doll0_body_skin", transform=f"translate({f(-origin[0])},{f(-origin[1])})")])
     clip, _, _ = item_clip("doll0_shoes", items, thumb=thumb, doc="shoes; frame 1 is the everyday pair")
@@ -278,8 +323,10 @@ def earring_clip(lib, file, origin):
              Item("stars", L(sr), colors=["#ffd166", "#e6e6f0", "#ff7eb6"]),
              Item("cherries", L(cherries())),
              Item("chandelier", L(chandelier()), price=25, code="chandelier")]
-    box = (-98, 84, 64, 76)
-    thumb = T.thumb_pair(lib, file, "doll0_earring", L(T.card(*box)), L(T.mask_rect(*box)),
+    # One ear close up (the viewer's right), with room below the lobe for the longest drop: a
+    # card around both ears would shrink the earrings to specks in the strip.
+    box = (42, 94, 50, 74)
+    thumb = T.thumb_pair(lib, file, "doll0_earring", _local(origin, T.card(*box)), _local(origin, T.mask_rect(*box)),
                          base_uses=[Use("doll0_head_skin", transform=f"translate({f(-origin[0])},{f(-origin[1])})")])
     clip, _, _ = item_clip("doll0_earring", items, empty_first=True, thumb=thumb, doc="earrings on both ears; frame 1 is empty")
     lib.add(clip, file)

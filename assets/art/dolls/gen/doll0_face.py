@@ -215,37 +215,80 @@ def lash_items():
 # ------------------------------------------------------------------ eyeshadow (illuminator)
 
 
-def shadow_region(top_extra=0.0, inner_cut=1.0, outer_ext=0.0, n=40):
-    """Eyeshadow: from the crease down to the lower lid line, so it also covers the closed lid."""
-    top = [G.crease(-1 + (inner_cut + 1) * i / n) for i in range(n + 1)]
-    top = [(x, y - top_extra * math.sin(math.pi * i / n)) for i, (x, y) in enumerate(top)]
-    bot = [G.lower(-1 + (inner_cut + 1) * i / n) for i in range(n, -1, -1)]
-    wing = []
-    if outer_ext:
-        ox, oy = G.OUTER
-        wing = [(ox - 2.5, oy + 1.5), (ox - 9 * outer_ext * 2, oy - 7 * outer_ext * 2), (ox - 1.0, oy - 5.5)]
-    return G.poly_d(top + bot + wing)
+# The shadow fades out a little above the crease, so the band over the open lid stays strong.
+SHADOW_TOP = 1.18
 
 
-def shadow_band(depth, n=36):
-    """A band hugging the open lid line, depth units above it, that also covers the eye."""
-    top = [(G.upper(u)[0], G.upper(u)[1] - depth * G.fu(u) - 1.0) for u in [-1 + 2 * i / n for i in range(n + 1)]]
-    bot = [G.lower(-1 + 2 * i / n) for i in range(n, -1, -1)]
-    return G.poly_d(top + bot)
+def shadow_profile(t, peak):
+    """Opacity of the shadow at height t (0 at the lash line of the closed eye, 1 at the crease):
+    dense on the lid, about half of that just above the open lid line, nothing at the crease,
+    so no edge shows where it ends."""
+    return peak * (1 - min(1.0, t / SHADOW_TOP) ** 6)
 
 
-def crease_band(n=36):
-    """Between the crease and the open lid line: what shows while the eye is open."""
-    top = [G.crease(-1 + 2 * i / n) for i in range(n + 1)]
-    bot = [G.upper(-1 + 2 * i / n) for i in range(n, -1, -1)]
-    return G.poly_d(top + bot)
+def shadow_reach(u):
+    """How far up towards the crease the shadow goes: less at the inner corner, so the colour
+    sweeps outwards."""
+    return 1 - 0.28 * max(0.0, u) ** 2
 
 
-def lash_band(h, n=36):
-    """A band just above the lower lid line: on a closed eye it lies along the lashes."""
-    bot = [G.lower(-1 + 2 * i / n) for i in range(n + 1)]
-    top = [(x, y - h * max(0.0, 1 - (-1 + 2 * i / n) ** 2) ** 0.5) for i, (x, y) in enumerate(bot)]
-    return G.poly_d(list(reversed(top)) + bot)
+def lid_level(u, level):
+    """The point part-way (level 0 at the lower lid line, 1 at the crease) up the shadow."""
+    lx, ly = G.lower(u)
+    cx, cy = G.crease(u)
+    k = level * shadow_reach(u)
+    return (lx + (cx - lx) * k, ly + (cy - ly) * k)
+
+
+def lid_veil(n=10, samples=32):
+    """Skin over the upper part of the closed lid. The eyeshadow lies flat and still under the
+    eye while the lid closes over it; without the veil a closed eye shows all of it up to the
+    crease as a tall dome. The veil keeps the colour to a crescent along the closed lashes that
+    fades upwards, as on a real closed lid; over bare skin it is skin on skin and shows nothing."""
+    def veil(t):
+        return 0.94 * min(1.0, max(0.0, (t - 0.28) / 0.5)) ** 1.2
+
+    us = [-1 + 2 * i / samples for i in range(samples + 1)]
+    out, below = "", 0.0
+    for j in range(n):
+        level = 0.28 + (SHADOW_TOP - 0.28) * j / n
+        target = veil(level + 0.5 * (SHADOW_TOP - 0.28) / n)
+        a = 1 - (1 - target) / (1 - below) if below < 1 else 0
+        below = target
+        if a <= 0.004:
+            continue
+        bottom = [lid_level(u, level) for u in us]
+        top = [lid_level(u, SHADOW_TOP) for u in reversed(us)]
+        out += fillp(G.poly_d(bottom + top), SKIN, round(a, 3))
+    return out
+
+
+def fade_bands(col="#fff", peak=0.8, u0=-1.0, u1=1.0, soft_ends=0.0, n=14, samples=32):
+    """Eyeshadow as stacked veils, each from the lower lid line up to a curve part-way to the
+    crease, so the colour is densest on the lid and fades out upwards. The inner corner carries
+    less (the colour sweeps outwards); soft_ends lowers the veils towards u0 and u1 so a part
+    that covers only some of the lid has no hard side either."""
+    def reach(u):
+        r = 1.0
+        if soft_ends:
+            for e in (u0, u1):
+                if -0.999 < e < 0.999:
+                    r *= min(1.0, abs(u - e) / soft_ends) ** 0.7
+        return r
+
+    us = [u0 + (u1 - u0) * i / samples for i in range(samples + 1)]
+    out, below = "", 0.0
+    for j in range(n):
+        level = SHADOW_TOP * (1 - j / n)
+        target = shadow_profile(level - 0.5 * SHADOW_TOP / n, peak)
+        a = 1 - (1 - target) / (1 - below) if below < 1 else 0
+        below = target
+        if a <= 0.004:
+            continue
+        top = [lid_level(u, level * reach(u)) for u in us]
+        bot = [G.lower(u) for u in reversed(us)]
+        out += fillp(G.poly_d(top + bot), col, round(a, 3))
+    return out
 
 
 def glitter_dots(seed, n=11, col="#ffffff"):
@@ -261,36 +304,32 @@ def glitter_dots(seed, n=11, col="#ffffff"):
     return out
 
 
+def lid_sheen():
+    """A soft light on the middle of the lid: shows on the closed eye, hidden by the open one."""
+    return (ellipse(-2.5, -6, 8, 3.6, fill="#fff", stroke=None, opacity=0.18, rot=-4) +
+            ellipse(-3, -6.5, 4, 1.7, fill="#fff", stroke=None, opacity=0.25, rot=-4))
+
+
 def eyeshadow_items():
     cols = ["#ff7eb6", "#b58cff", "#7fe0c3", "#ffd166", "#8fd3ff", "#ff8a73"]
-    def fade(op=1.0, col="#fff"):
-        """Denser towards the lash line, open or closed."""
-        return (fillp(shadow_region(), col, 0.3 * op) + fillp(shadow_band(2.8), col, 0.2 * op) + fillp(crease_band(), col, 0.3 * op) +
-                fillp(lash_band(8), col, 0.22 * op) + fillp(lash_band(3.5), col, 0.2 * op))
-    soft = fade()
-    duo = fade(1.3) + fillp(shadow_region(inner_cut=-0.25), "#7a7a8c", 0.35) + fillp(lash_band(5), "#6a6a7c", 0.25)
-    glitter = fade(1.2)
-    wing = fade(1.1) + fillp(shadow_region(outer_ext=0.5), "#fff", 0.25)
-    halo = fade(1.2, "#c8c8d4")
+    soft = fade_bands(peak=0.78)
+    duo = fade_bands(peak=0.8) + fade_bands("#7a7a8c", 0.42, u0=-1.0, u1=-0.15, soft_ends=0.35)
+    glitter = fade_bands(peak=0.74)
+    ox, oy = G.OUTER
+    wing_pts = [(ox + 3.5, oy - 3.5), (ox - 7.5, oy - 9.5), (ox - 3.2, oy - 4.4), (ox + 1.5, oy + 1.2)]
+    wing = fade_bands(peak=0.8) + fillp(spline(wing_pts), "#fff", 0.7)
+    halo = fade_bands("#c8c8d4", peak=0.82)
     halo_o = ellipse(-1, -17.5, 6.5, 2.4, fill="#fff", stroke=None, opacity=0.75)
     stripes = ""
     for i, c in enumerate(["#ff7eb6", "#ffd166", "#7fe0c3", "#8fd3ff", "#b58cff"]):
         a, b = -1 + i * 0.4, -1 + (i + 1) * 0.4
-        stripes += fillp(_sector(a, b), c, 0.6)
-    return [Item("shimmer", soft, colors=cols), Item("sunset", duo, colors=["#ff8a73", "#b58cff", "#ff7eb6", "#7fe0c3"]),
+        stripes += fade_bands(c, 0.78, u0=a, u1=b, n=10, samples=8)
+    return [Item("shimmer", soft, colors=cols, over=lid_sheen()),
+            Item("sunset", duo, colors=["#ff8a73", "#b58cff", "#ff7eb6", "#7fe0c3"]),
             Item("glitter", glitter, colors=["#ffd166", "#ff7eb6", "#8fd3ff", "#b58cff"], over=glitter_dots(3)),
             Item("wing", wing, colors=["#b58cff", "#4a6fd0", "#ff7eb6", "#3fbf9f", "#7a4a8a"]),
             Item("halo", halo, colors=["#ff7eb6", "#b58cff", "#ffb38a"], over=halo_o),
             Item("rainbow", stripes, over=glitter_dots(8, 7), price=30, code="rainbowlid")]
-
-
-def _sector(a, b, n=10):
-    top = [G.crease(a + (b - a) * i / n) for i in range(n + 1)]
-    bot = [G.lower(a + (b - a) * i / n) for i in range(n, -1, -1)]
-    return G.poly_d(top + bot)
-
-
-# ------------------------------------------------------------------ eyebrows (viewer's left brow; origin at its middle)
 
 
 def brow(points_top, points_bottom):

@@ -424,12 +424,14 @@ def _clip(lib, file, name, entries, origin, box, base_extra, empty_first=False, 
 
 
 def build(lib, origin):
+    # Thumbnail cards show the garment large rather than the whole figure: long trousers and
+    # gowns run out of the bottom of their cards and still read for what they are.
     fig = "doll0_body_skin"
     names = {}
     names["top"] = _clip(lib, "doll0_tops.svg", "doll0_top", tops(), origin, (-95, 160, 190, 170), fig,
                          doc="tops; frame 3 is the everyday tee")
-    names["bottom"] = _clip(lib, "doll0_bottoms.svg", "doll0_bottom", bottoms(), origin, (-95, 262, 190, 350), fig,
+    names["bottom"] = _clip(lib, "doll0_bottoms.svg", "doll0_bottom", bottoms(), origin, (-82, 266, 164, 262), fig,
                             doc="trousers and skirts; frame 2 is the everyday shorts")
-    names["dress"] = _clip(lib, "doll0_dresses.svg", "doll0_dress", dresses(), origin, (-110, 170, 220, 440), fig,
+    names["dress"] = _clip(lib, "doll0_dresses.svg", "doll0_dress", dresses(), origin, (-96, 172, 192, 318), fig,
                            empty_first=True, doc="dresses; frame 1 is empty")
     return names

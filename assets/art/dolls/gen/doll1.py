@@ -526,7 +526,7 @@ def build(lib):
     names = {}
     names["shoes_men"] = part(lib, "doll1_shoes", "shoes_men", shoe_items(), (-50, 540, 100, 112), base_uses=body_use,
                               doc="shoes; frame 3 is the everyday sneakers")
-    names["bottom_men"] = part(lib, "doll1_bottom", "bottom_men", bottom_items(), (-100, 290, 200, 360), base_uses=body_use,
+    names["bottom_men"] = part(lib, "doll1_bottom", "bottom_men", bottom_items(), (-82, 292, 164, 262), base_uses=body_use,
                                doc="trousers; frame 1 is the everyday jeans")
     names["top_men"] = part(lib, "doll1_top", "top_men", top_items(), (-100, 170, 200, 190), base_uses=body_use,
                             doc="tops; frame 4 is the everyday tee")
