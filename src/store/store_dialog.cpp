@@ -185,8 +185,10 @@ void StoreDialog::onSelectItem(const std::string& code) {
     if (isClosed() || !current_cat) return;
     current_item = code;
     auto confirm = Dialog::make<StoreConfirmDialog>("StoreConfirmDialog", *current_cat, code);
-    std::weak_ptr<StoreDialog> weak = weakSelf<StoreDialog>();
     const bool selectThis = select_this_mode;
+    select_this_mode = false;
+    if (!confirm) return selectThis ? onResponseSTConfirmDialog("0") : onResponseConfirmDialog("0");
+    std::weak_ptr<StoreDialog> weak = weakSelf<StoreDialog>();
     confirm->build([weak, selectThis](const std::string& r) {
         auto self = weak.lock();
         if (!self) return;
@@ -195,7 +197,6 @@ void StoreDialog::onSelectItem(const std::string& code) {
         else
             self->onResponseConfirmDialog(r);
     });
-    select_this_mode = false;
     if (confirm->item)
         confirm->show();
     else
