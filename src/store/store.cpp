@@ -283,6 +283,7 @@ void Store::showStoreDialog(Response callback, const std::optional<std::string>&
         return;
     }
     auto dialog = Dialog::make<StoreDialog>("StoreDialog", category, code);
+    if (!dialog) return answer(callback, "0");
     dialog->build(std::move(callback), 1);
     dialog->show();
 }

@@ -100,7 +100,7 @@ void StoreDialog::buildIcons() {
             icon->setX(icon->x() - b.x + left);
             lastRight = left + b.width;
             const std::string name = category.name;
-            wireButton(icon, [this, name] { onSelectCat(name); });
+            onTap(icon, [this, name] { onSelectCat(name); });
         }
     }
     // Without icons the strip keeps its own width rather than measuring no icon.
@@ -151,7 +151,7 @@ void StoreDialog::onSelectCat(const std::string& category, bool reload) {
                     bar_items_objs.push_back(picture);
             if (auto mark = childOf(cell, "rented")) mark->setVisible(Store::isRented(code));
             cell->setName(code);
-            wireButton(cell, [this, code] { onSelectItem(code); });
+            onTap(cell, [this, code] { onSelectItem(code); });
             if (auto price = std::dynamic_pointer_cast<zr::TextField>(
                     childOf(childOf(cell, "info_container"), "lbl_price")))
                 price->setText(std::to_string(entry.price));
@@ -185,8 +185,10 @@ void StoreDialog::onSelectItem(const std::string& code) {
     if (isClosed() || !current_cat) return;
     current_item = code;
     auto confirm = Dialog::make<StoreConfirmDialog>("StoreConfirmDialog", *current_cat, code);
-    std::weak_ptr<StoreDialog> weak = weakSelf<StoreDialog>();
     const bool selectThis = select_this_mode;
+    select_this_mode = false;
+    if (!confirm) return selectThis ? onResponseSTConfirmDialog("0") : onResponseConfirmDialog("0");
+    std::weak_ptr<StoreDialog> weak = weakSelf<StoreDialog>();
     confirm->build([weak, selectThis](const std::string& r) {
         auto self = weak.lock();
         if (!self) return;
@@ -195,7 +197,6 @@ void StoreDialog::onSelectItem(const std::string& code) {
         else
             self->onResponseConfirmDialog(r);
     });
-    select_this_mode = false;
     if (confirm->item)
         confirm->show();
     else

@@ -24,11 +24,14 @@ class Dialog : public zr::Clip {
   public:
     using Response = std::function<void(const std::string&)>;
 
-    // A dialog of the library's art class `artClass` (an empty clip when the art has none, with
-    // a log line). Build it, then show it.
+    // A dialog of the library's art class `artClass`; nothing, with a log line, when the art
+    // has no such class (a dialog without its buttons could not be closed). Build it, then show
+    // it.
     template <class T, class... Args>
     static std::shared_ptr<T> make(std::string_view artClass, Args&&... args) {
-        return zr::Clip::createAs<T>(artOf(artClass), std::forward<Args>(args)...);
+        auto art = artOf(artClass);
+        if (!art) return nullptr;
+        return zr::Clip::createAs<T>(std::move(art), std::forward<Args>(args)...);
     }
 
     ~Dialog() override;
@@ -69,6 +72,8 @@ class Dialog : public zr::Clip {
                                                   std::function<void()> onTap);
     std::shared_ptr<zr::DisplayObject> wireButton(const std::shared_ptr<zr::DisplayObject>& button,
                                                   std::function<void()> onTap);
+    // Only the tap action, for things that are no buttons (a grid's cells, a strip's icons).
+    void onTap(const std::shared_ptr<zr::DisplayObject>& target, std::function<void()> action);
     // Registers the dialog's "itxt_" text fields, at any depth, with the localisation and
     // refreshes them.
     void localiseTexts();

@@ -9,6 +9,7 @@
 #include "runtime/log.h"
 #include "store/store.h"
 #include "support/game_fixture.h"
+#include "ui/dialog.h"
 #include "ui/util.h"
 
 namespace zv {
@@ -203,7 +204,7 @@ TEST_F(StoreFixture, TheCatalogueJoinsBothDollsInTheirOrderOnce) {
         << "built once; purchases are read live, not by rebuilding";
 }
 
-TEST_F(StoreFixture, TheDialogsDoorsAnswerZeroUntilTheyCanOpen) {
+TEST_F(StoreFixture, TheStoresDoorAnswersZeroWhenThereIsNothingToOpen) {
     fillPremiumLists();
     struct Case {
         const char* name;
@@ -211,6 +212,9 @@ TEST_F(StoreFixture, TheDialogsDoorsAnswerZeroUntilTheyCanOpen) {
         const char* logged;
     };
     const Case cases[] = {
+        {"the store's art missing",  // this fixture's art has no dialogs
+         [](Store::Response cb) { Store::showStoreDialog(cb); },
+         "Dialog: the art has no dialog StoreDialog"},
         {"an item with no catalogue entry",
          [](Store::Response cb) { Store::buyThis("pet", "nosuch", cb); },
          "Store: no item 'nosuch' in the category 'pet' of the store"},
@@ -224,6 +228,7 @@ TEST_F(StoreFixture, TheDialogsDoorsAnswerZeroUntilTheyCanOpen) {
         c.open([&answers](const std::string& r) { answers.push_back(r); });
         EXPECT_EQ(answers, (std::vector<std::string>{"0"})) << c.name;
         EXPECT_TRUE(zr::Log::contains(c.logged)) << c.name;
+        EXPECT_EQ(Dialog::openCount(), 0u) << c.name << ": nothing left to close";
     }
 }
 
