@@ -30,7 +30,8 @@ std::string usageText() {
            "  --lang     the device language, e.g. fr or pt-BR\n"
            "  --store    the settings file to use instead of the one in the data folder\n"
            "  --seed     seed of the game's randomness (runs repeat exactly)\n"
-           "  --ads      simulated ad network, e.g. fill=0.8,latency=1000\n"
+           "  --ads      simulated ad network, e.g. fill=0.8,latency=1000 (also close=MS, quit=S, "
+           "late=1)\n"
            "  --local-http  development: allow plain HTTP to this machine (a local update server)\n"
            "  --script   headless: the script of commands to run\n"
            "  --out      headless: the folder that `shot` writes into (default .)\n";
