@@ -39,6 +39,7 @@ std::size_t countLines(std::string_view text) {
 struct Row {
     const char* name;
     std::vector<Step> steps;
+    friend void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 };
 
 class ScheduleTest : public ::testing::TestWithParam<Row> {
