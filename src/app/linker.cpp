@@ -10,6 +10,7 @@
 #include "app/nav.h"
 #include "options/ksound.h"
 #include "runtime/log.h"
+#include "ui/dialog.h"
 
 namespace zv {
 namespace {
@@ -178,6 +179,8 @@ void Linker::onKeyPressed(zr::Event& e) {
     auto& key = static_cast<zr::KeyEvent&>(e);
     if (key.keyCode != zr::key::kBack) return;
     key.preventDefault();
+    // Back closes a pop-up first, as players expect; only with none open does it navigate.
+    if (Dialog::closeTopmost()) return;
     Nav::back();
 }
 

@@ -9,6 +9,7 @@
 #include "app/scene_registry.h"
 #include "app/value_conversions.h"
 #include "runtime/log.h"
+#include "ui/dialog.h"
 #include "ui/ui.h"
 
 namespace zv {
@@ -69,6 +70,8 @@ void Nav::go(const std::string& target, double number) {
     _go_param_s = target;
     _go_param_i = wrapToInt32(number);
     _going = true;
+    // No pop-up outlives its screen: each closes now, answering "0", and leaves nothing behind.
+    Dialog::closeAll();
 
     auto cover = [] {
         if (_go_param_i == -1) {

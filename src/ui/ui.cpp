@@ -195,7 +195,8 @@ void UI::setToogleSwitch(zr::DisplayObject* button, bool on) {
     above->setVisible(on);
 }
 
-void UI::setAnimDefaultForBtns(const std::shared_ptr<zr::DisplayObject>& button) {
+void UI::setAnimDefaultForBtns(const std::shared_ptr<zr::DisplayObject>& button,
+                               const std::string& list) {
     if (!button) return;
     Garbage::prepareListener(*button, zr::ev::kPointerDown, &UI::animObjGrowListener);
 
@@ -206,7 +207,7 @@ void UI::setAnimDefaultForBtns(const std::shared_ptr<zr::DisplayObject>& button)
         auto b = weak.lock();
         if (b && Linker::is_active) KParticles::show(b, "button");
     });
-    Garbage::pushTimer(sparkle);
+    Garbage::pushTimer(sparkle, list);
     std::weak_ptr<KTimer> weakTimer = sparkle;
     Util::delayedFunctionCall(Util::randRange(0, 20000), [weakTimer] {
         auto t = weakTimer.lock();

@@ -34,7 +34,10 @@ class UI {
 
     static void assignBasicEventForObj(const std::shared_ptr<zr::DisplayObject>& button);
     static void setToogleSwitch(zr::DisplayObject* button, bool on);
-    static void setAnimDefaultForBtns(const std::shared_ptr<zr::DisplayObject>& button);
+    // Press feedback and now and then a sparkle; the sparkle's timer joins `list` (a dialog
+    // passes its own, so closing it stops the timer).
+    static void setAnimDefaultForBtns(const std::shared_ptr<zr::DisplayObject>& button,
+                                      const std::string& list = "all");
     static void animObjGrowListener(zr::Event& e);
     static void animObjShrinkListener(zr::Event& e);
     static void animBtnHighlight(const std::shared_ptr<zr::DisplayObject>& clip, int count = -1);
