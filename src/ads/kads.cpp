@@ -11,6 +11,7 @@
 #include "options/ksound.h"
 #include "options/rating_dialog.h"
 #include "runtime/log.h"
+#include "ui/dialog.h"
 #include "ui/garbage.h"
 #include "ui/util.h"
 
@@ -127,7 +128,7 @@ bool KAds::isTypeTwo() const {
 }
 
 bool KAds::busy() const {
-    return fullScreenUp() || Nav::_going;
+    return fullScreenUp() || Nav::_going || Dialog::openCount() > 0;
 }
 
 std::int32_t KAds::readDelay(char which) {

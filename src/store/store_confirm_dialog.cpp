@@ -73,6 +73,12 @@ void StoreConfirmDialog::close() {
     hide();
 }
 
+void StoreConfirmDialog::hide() {
+    if (isClosed()) return;
+    RewardedVideo::cancel();
+    Dialog::hide();
+}
+
 void StoreConfirmDialog::onPurchaseCB() {
     if (isClosed() || !item) return;
     cancelVideoWait();

@@ -24,6 +24,9 @@ class StoreConfirmDialog : public Dialog {
 
     void build(Response callback = {}, double opacity = 1) override;
     void close() override;
+    // However the dialog goes (a screen change closes it without its close button), the wait
+    // for a video ends first, so no video comes up for a dialog that is gone.
+    void hide() override;
 
     void onPurchaseCB();
     void onShowVideoCB();
