@@ -6,25 +6,29 @@
 
 #include "ads/kads.h"
 #include "app/nav.h"
+#include "store/store.h"
 #include "support/game_fixture.h"
+#include "ui/dialog.h"
 
 namespace zv::testing {
 namespace {
 
 struct Step {
     enum Op {
-        Wait,        // n ms
-        Requests,    // n automatic requests made since start
-        Prompts,     // n rating prompts shown since start
-        Change,      // a screen change (home and menu in turn)
-        Close,       // the player closes the full-screen ad
-        VideoStart,  // a dialog asks for a video and it comes up (1 s)
-        Video,       // the same, watched to its reward and closed (6.1 s)
-        Leave,       // the application goes to the background
-        Resume,      // and comes back
-        Arm,         // something else arms the next change's interstitial (the final show)
-        Rating,      // the rating prompt falls due
-        AdUp,        // n = 1: a full-screen ad is on screen; 0: none
+        Wait,         // n ms
+        Requests,     // n automatic requests made since start
+        Prompts,      // n rating prompts shown since start
+        Change,       // a screen change (home and menu in turn)
+        Close,        // the player closes the full-screen ad
+        VideoStart,   // a dialog asks for a video and it comes up (1 s)
+        Video,        // the same, watched to its reward and closed (6.1 s)
+        Leave,        // the application goes to the background
+        Resume,       // and comes back
+        Arm,          // something else arms the next change's interstitial (the final show)
+        Rating,       // the rating prompt falls due
+        AdUp,         // n = 1: a full-screen ad is on screen; 0: none
+        OpenDialog,   // the player opens a dialog (get more diamonds)
+        CloseDialog,  // and closes it
     } op;
     double n = 0;
 };
@@ -96,6 +100,13 @@ class ScheduleTest : public ::testing::TestWithParam<Row> {
                 break;
             case Step::Rating:
                 ads.show_rating_dialog = true;
+                break;
+            case Step::OpenDialog:
+                Store::showStoreGetMoreDialog();
+                ASSERT_EQ(Dialog::openCount(), 1u) << where;
+                break;
+            case Step::CloseDialog:
+                Dialog::closeTopmost();
                 break;
             case Step::AdUp:
                 EXPECT_EQ(game.ads->fullScreenShowing(), s.n == 1) << where;
@@ -220,6 +231,15 @@ const Row kRows[] = {
       {S::Wait, 119000},
       {S::Prompts, 1},
       {S::Requests, 0}}},
+    {"TheRatingPromptWaitsWhileADialogIsOpen",
+     {{S::Rating},
+      {S::Wait, 55000},
+      {S::OpenDialog},
+      {S::Wait, 10000},
+      {S::Prompts, 0},
+      {S::CloseDialog},
+      {S::Wait, 1100},
+      {S::Prompts, 1}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Walks, ScheduleTest, ::testing::ValuesIn(kRows),

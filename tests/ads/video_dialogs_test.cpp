@@ -5,10 +5,10 @@
 
 #include "app/global.h"
 #include "runtime/clip.h"
-#include "runtime/shape.h"
 #include "store/store.h"
 #include "store/store_confirm_dialog.h"
 #include "store/store_get_more_dialog.h"
+#include "support/dialog_art.h"
 #include "support/game_fixture.h"
 #include "ui/dialog.h"
 
@@ -16,76 +16,6 @@ namespace zv::testing {
 namespace {
 
 using namespace zr;
-
-std::shared_ptr<ShapeSymbol> rect(const std::string& name, double w, double h) {
-    Graphics g;
-    g.fillRect({0, 0, w, h}, Color::fromRgb(0x7fe0c3));
-    return std::make_shared<ShapeSymbol>(name, g);
-}
-
-PlacedObject at(std::uint32_t id, std::shared_ptr<const Symbol> s, std::string name, double x,
-                double y) {
-    PlacedObject p;
-    p.id = id;
-    p.symbol = std::move(s);
-    p.name = std::move(name);
-    p.matrix = Matrix::translation(x, y);
-    return p;
-}
-
-std::shared_ptr<ClipSymbol> button(const std::string& name) {
-    auto b = std::make_shared<ClipSymbol>(name);
-    Keyframe k;
-    k.objects.push_back(at(1, rect(name + "_face", 100, 60), "face", -50, -30));
-    b->layers.push_back({"l", {k}});
-    b->finalize();
-    return b;
-}
-
-// The video button: "normal" is still, "wait" plays on.
-std::shared_ptr<ClipSymbol> videoButton(const std::string& name) {
-    auto b = std::make_shared<ClipSymbol>(name);
-    Keyframe k;
-    k.duration = 6;
-    k.objects.push_back(at(1, rect(name + "_face", 100, 60), "face", -50, -30));
-    b->layers.push_back({"l", {k}});
-    b->labels = {{1, "normal"}, {2, "wait"}};
-    b->actions[1] = {FrameAction::of(FrameAction::Kind::Stop)};
-    b->finalize();
-    return b;
-}
-
-std::shared_ptr<TextSymbol> text(const std::string& name) {
-    TextFieldSetup setup;
-    setup.width = 200;
-    setup.height = 30;
-    return std::make_shared<TextSymbol>(name, setup);
-}
-
-void addDialogArt(Library& library) {
-    auto more = std::make_shared<ClipSymbol>("StoreGetMoreDialog");
-    Keyframe k;
-    k.objects = {at(1, rect("gm_back", 400, 500), "back", -200, -250),
-                 at(2, button("gm_close"), "btn_close", 150, -200),
-                 at(3, videoButton("gm_video"), "btn_showvideo", 0, 150),
-                 at(4, text("gm_t1"), "itxt_get_more_diamonds", -100, -150),
-                 at(5, text("gm_t2"), "itxt_watch_a_video", -100, 50)};
-    more->layers.push_back({"l", {k}});
-    more->finalize();
-    library.add(more);
-
-    auto confirm = std::make_shared<ClipSymbol>("StoreConfirmDialog");
-    Keyframe c;
-    c.objects = {at(1, rect("cf_back", 400, 500), "back", -200, -250),
-                 at(2, button("cf_close"), "btn_close", 150, -200),
-                 at(3, button("cf_buy"), "btn_purchase", -100, 150),
-                 at(4, button("cf_more"), "btn_getmore", -100, 150),
-                 at(5, videoButton("cf_video"), "btn_showvideo", 100, 150),
-                 at(6, button("cf_video_off"), "btn_showvideo_disabled", 100, 150)};
-    confirm->layers.push_back({"l", {c}});
-    confirm->finalize();
-    library.add(confirm);
-}
 
 struct Row {
     const char* name;
@@ -105,7 +35,7 @@ class VideoDialogTest : public ::testing::TestWithParam<Row> {
         ASSERT_TRUE(config) << error;
         game.simulatedAds = *config;
         game.start();
-        addDialogArt(game.stage->library());
+        dialog_art::addStoreVideoDialogs(game.stage->library());
         game.runFor(1000);
     }
     void play(const std::vector<const char*>& taps) {
