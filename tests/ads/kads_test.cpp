@@ -187,6 +187,35 @@ TEST_F(KAdsTest, ACallbackThatFailsLeavesTheControllerIdle) {
     EXPECT_EQ(dismissed, 1);
 }
 
+// The controller is idle by the time it calls back, so a caller may ask again from its callback.
+TEST_F(KAdsTest, ACallbackMayAskForTheNextAdAtOnce) {
+    start();
+    ads().cacheVideo();
+    net.send(ev::kVideoReceived);
+    ads().prepareVideo([this] {
+        net.videoIsReady = true;
+        ads().prepareVideo([this] { ++calls; });
+        ads().showVideo();
+    });
+    ads().showVideo();
+    net.send(ev::kVideoRewarded);
+    net.send(ev::kVideoClosed);
+    EXPECT_EQ(net.count("showVideo"), 2);
+    net.send(ev::kVideoClosed);
+    game.runFor(1000);
+    EXPECT_EQ(calls, 1);
+
+    ads().cacheInterstitial();
+    net.send(ev::kInterstitialReceived);
+    ads().prepareInterstitial([this] {
+        net.interstitialIsReady = true;
+        ads().showInterstitial();
+    });
+    ads().showInterstitial();
+    net.send(ev::kInterstitialDismissed);
+    EXPECT_EQ(net.count("showInterstitial"), 2);
+}
+
 TEST_F(KAdsTest, TheMusicStopsForAFullScreenAdAndStartsAgainAfterIt) {
     start();
     const int before = game.musicStarts();
