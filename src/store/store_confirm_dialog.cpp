@@ -68,14 +68,9 @@ void StoreConfirmDialog::offerPurchase() {
     if (auto more = part("btn_getmore")) more->setVisible(false);
 }
 
-void StoreConfirmDialog::close() {
-    cancelVideoWait();
-    hide();
-}
-
 void StoreConfirmDialog::hide() {
-    if (isClosed()) return;
-    RewardedVideo::cancel();
+    // However it closes (its button, Back, a screen change), no video stays awaited for it.
+    cancelVideoWait();
     Dialog::hide();
 }
 

@@ -23,9 +23,6 @@ class StoreConfirmDialog : public Dialog {
     std::optional<StoreEntry> item;
 
     void build(Response callback = {}, double opacity = 1) override;
-    void close() override;
-    // However the dialog goes (a screen change closes it without its close button), the wait
-    // for a video ends first, so no video comes up for a dialog that is gone.
     void hide() override;
 
     void onPurchaseCB();

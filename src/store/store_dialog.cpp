@@ -111,8 +111,9 @@ void StoreDialog::buildIcons() {
 void StoreDialog::onSelectCat(const std::string& category, bool reload) {
     if (isClosed()) return;
     if (!reload && current_cat == category && bar_items_started) return;
-    for (const auto& o : bar_items_objs)
-        Garbage::removeDisplay(o);
+    // Newest first: a thumbnail leaves its cell's box before the cell is taken apart.
+    for (auto it = bar_items_objs.rbegin(); it != bar_items_objs.rend(); ++it)
+        Garbage::removeDisplay(*it);
     bar_items_objs.clear();
     current_cat = category;
 

@@ -18,8 +18,7 @@ namespace {
 // ---- what the store reads of a doll model
 
 std::shared_ptr<zr::Clip> partOf(const Doll& doll, const std::string& name) {
-    const auto parts = doll.getItemListMC(name);
-    return parts.empty() ? nullptr : parts.front();
+    return doll.getItemMC(name);
 }
 
 std::shared_ptr<zr::DisplayObject> childOf(const std::shared_ptr<zr::DisplayObject>& o,
@@ -62,12 +61,11 @@ std::shared_ptr<zr::DisplayObject> buildStoreThumbnail(const std::string& c,
     if (!doll) return nothing(entry.key + ": doll " + std::to_string(dollIndex) + " is not built");
     auto rec = doll->item_dic.find(c);
     if (rec == doll->item_dic.end() || !rec->second) return nothing(entry.key + " in " + c);
-    auto frame = rec->second->frames.find(entry.key);
-    if (frame == rec->second->frames.end()) return nothing(entry.key + ": no frame in " + c);
-    const int f = frame->second;
+    const auto frame = rec->second->frameOf(entry.key);
+    if (!frame) return nothing(entry.key + ": no frame in " + c);
+    const int f = *frame;
     const bool out = rec->second->extra_out.value_or(false);
-    auto catalogue = Global::dolls.find(dollIndex);
-    const bool tree = catalogue != Global::dolls.end() && catalogue->second->fmt == "tree";
+    const bool tree = doll->fmt == "tree";
 
     auto part = partOf(*doll, c);
     if (!part) return nothing(entry.key + ": doll " + std::to_string(dollIndex) + " has no " + c);

@@ -68,7 +68,8 @@ void Dialog::build(Response callback, double opacity) {
 
 bool Dialog::show() {
     try {
-        if (!built_ || closed_) throw std::runtime_error("a dialog is built once and shown once");
+        if (!built_ || shown_ || closed_)
+            throw std::runtime_error("a dialog is built once and shown once");
         Linker* doc = Linker::getInstance();
         if (!doc) throw std::runtime_error("there is no document clip to show it on");
         doc->addChild(overlay);

@@ -99,11 +99,38 @@ struct Preview {
         return out;
     }
 
+    // A store's grid as the game fills it: copies of the hidden cell template `store_item` in
+    // two columns inside `bar_items`, centred at a quarter and three quarters of its width, 20
+    // units between rows, as many rows as the grid shows.
+    void fillStoreGrid(zr::Clip& dialog) {
+        auto grid = std::dynamic_pointer_cast<zr::Container>(dialog.childByName("bar_items"));
+        auto cell = dialog.childByName("store_item");
+        if (!grid || !cell || cell->className().empty()) return;
+        cell->setVisible(false);
+        const double w = grid->width(), gridHeight = grid->height();
+        // The game's grid is a window onto its rows: the last row shows cut by its edge.
+        grid->setClipRect(zr::Rect{0, 0, w, gridHeight});
+        for (int i = 0;; ++i) {
+            auto copy = library.create(cell->className());
+            if (!copy) return;
+            const double h = copy->height();
+            const double y = (h + 20) * (i / 2) + h / 2;
+            if (!(h > 0) || y - h / 2 >= gridHeight) return;
+            copy->setPosition(w / 2 * (i % 2) + w / 4, y);
+            copy->setVisible(true);
+            // The rented mark shows on one cell, as on an item rented today.
+            if (auto c = std::dynamic_pointer_cast<zr::Container>(copy))
+                if (auto rented = c->childByName("rented")) rented->setVisible(i == 1);
+            grid->addChild(copy);
+        }
+    }
+
     // A dialog is drawn around its registration point, which the game puts at the screen centre.
     void dialogs(const std::vector<std::string>& names) {
         for (const auto& name : names) {
             auto clip = library.createAs<zr::Clip>(name);
             if (!clip) continue;
+            fillStoreGrid(*clip);
             std::vector<preview::Cell> cells;
             for (int f = 1; f <= std::min(clip->totalFrames(), 4); ++f) {
                 clip->gotoAndStop(f);
