@@ -18,6 +18,7 @@
 #include "effects/kparticles.h"
 #include "runtime/bitmap.h"
 #include "runtime/log.h"
+#include "store/store.h"
 #include "ui/garbage.h"
 #include "ui/scroll_view.h"
 #include "ui/ui.h"
@@ -95,38 +96,6 @@ void paintSolid(zr::DisplayObject& o, const std::string& colour) {
         colour.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos)
         rgb = static_cast<std::uint32_t>(std::stoul(colour, nullptr, 16));
     o.setColorTransform(zr::ColorTransform::solidTint(zr::Color::fromRgb(rgb)));
-}
-
-// ---- premium items: until the store model arrives the bar reads ownership itself
-
-// The label of a key: what follows "<index>|".
-std::string_view labelOf(std::string_view key) {
-    const auto bar = key.find('|');
-    return bar == std::string_view::npos ? key : key.substr(bar + 1);
-}
-
-bool isPremium(std::string_view key) {
-    const std::string_view label = labelOf(key);
-    return isPremiumPrefix(label.substr(0, label.find('#')));
-}
-
-std::string codeOf(std::string_view key) {
-    const std::string_view label = labelOf(key);
-    const auto dollar = label.find('$');
-    if (dollar == std::string_view::npos) return "";
-    const std::string_view rest = label.substr(dollar + 1);
-    return std::string(rest.substr(0, rest.find_first_of("$#")));
-}
-
-bool isOwned(const std::string& code) {
-    return Global::exist(code, "purchased") || Global::exist(code, "rented");
-}
-
-void buyThis(const std::string& category, const std::string& code,
-             const std::function<void(const std::string&)>& callback) {
-    zr::Log::write("Item bar: the store is not open yet, " + category + " " + code +
-                   " stays locked");
-    callback("0");
 }
 
 }  // namespace
@@ -280,8 +249,9 @@ void KScene::fillStrip(bool reload) {
         const double left = kSlotGap + (b.width * t + kSlotGap) * c;
         m->setPosition(left - (b.x + maskOffset.x) * t, -(b.y + maskOffset.y) * t);
 
-        if (isPremium(key)) {
-            const bool owned = isOwned(codeOf(key));
+        if (Store::isPremium(key)) {
+            const std::string code = Store::parseCode(key);
+            const bool owned = Store::isPurchased(code) || Store::isRented(code);
             auto mark = Env::library().create(owned ? "flag_new" : "padlock");
             if (mark) {
                 mark->setMouseEnabled(false);
@@ -434,24 +404,25 @@ void KScene::onTapSlot(int index, const std::shared_ptr<zr::DisplayObject>& slot
     const StripItem* item = findItem(items, index);
     if (!item) return;
     const std::string& key = item->variants.front();
-    if (!isPremium(key) || isOwned(codeOf(key))) {
+    if (!Store::isPremium(key) || Store::isPurchasedByKey(key) || Store::isRentedByKey(key)) {
         onSelectItem(index, slot);
         return;
     }
     std::weak_ptr<KScene> weak = weak_from_this();
     std::weak_ptr<zr::DisplayObject> weakSlot = slot;
-    buyThis(*curr_cat, codeOf(key), [weak, weakSlot, index](const std::string& answer) {
-        auto self = weak.lock();
-        if (!self) return;
-        // The strip is rebuilt first, so the item goes on from its new slot;
-        // and it goes on whatever was selected before the purchase.
-        self->onSelectCat(-1, true);
-        if (answer != "1") return;
-        self->curr_item_idx = -1;
-        auto fresh = self->bar_items_objs.find(std::to_string(index));
-        self->onSelectItem(index,
-                           fresh == self->bar_items_objs.end() ? weakSlot.lock() : fresh->second);
-    });
+    Store::buyThis(
+        *curr_cat, Store::parseCode(key), [weak, weakSlot, index](const std::string& answer) {
+            auto self = weak.lock();
+            if (!self) return;
+            // The strip is rebuilt first, so the item goes on from its new slot;
+            // and it goes on whatever was selected before the purchase.
+            self->onSelectCat(-1, true);
+            if (answer != "1") return;
+            self->curr_item_idx = -1;
+            auto fresh = self->bar_items_objs.find(std::to_string(index));
+            self->onSelectItem(
+                index, fresh == self->bar_items_objs.end() ? weakSlot.lock() : fresh->second);
+        });
 }
 
 void KScene::onSelectItem(int index, const std::shared_ptr<zr::DisplayObject>& slot) {

@@ -13,6 +13,8 @@
 #include "runtime/bitmap.h"
 #include "runtime/log.h"
 #include "screens/sc_dressing.h"
+#include "store/store.h"
+#include "store_art.h"
 #include "support/game_fixture.h"
 #include "ui/garbage.h"
 #include "ui/scroll_view.h"
@@ -123,7 +125,7 @@ struct ItemBarFixture : ::testing::Test {
             part(lib, "t_blush", {"soft", "warm"}, {placed(9, texture, "thumb_texture", 5, 5)});
         auto topMask =
             clip(lib, "t_top_mask", {placed(1, rect("t_tm", {0, 0, 50, 25}, 0xffffff), "", 0, 0)});
-        auto top = part(lib, "t_top", {"tee", "shirt", "9$silk"},
+        auto top = part(lib, "t_top", {"tee", "shirt", "9$silk#ff0000", "#00ff00"},
                         {placed(9, topMask, "thumb_mask", 5, 5, false)});
         auto skirt = part(lib, "t_skirt", {"x", "pleat#ff00ff", "plain"});
         std::vector<std::string> glossLabels = {"shine#000001"};
@@ -337,20 +339,43 @@ TEST_F(ItemBarFixture, TheNextButtonPulsesSevenSecondsAfterTheLastSelection) {
     EXPECT_GT(next->scaleX(), rest);
 }
 
-TEST_F(ItemBarFixture, ALockedItemOpensTheStoreAndAnOwnedOneGoesOn) {
-    open(1);
-    ASSERT_TRUE(scene->bar_items_objs.count("2lock")) << "silk is premium and not owned";
-    EXPECT_FALSE(scene->bar_items_objs.count("0lock"));
-    tapItem(2);
-    EXPECT_NE(partClip("top")->currentFrame(), 3) << "a locked item is not put on";
-    EXPECT_TRUE(Log::contains("silk"));
-    EXPECT_TRUE(scene->bar_items_objs.count("2lock")) << "the strip is rebuilt";
-
-    Global::setVal("silk", "1", "purchased");
-    scene->onSelectCat(-1, true);
-    EXPECT_TRUE(scene->bar_items_objs.count("2new"));
-    tapItem(2);
-    EXPECT_EQ(partClip("top")->currentFrame(), 3);
+TEST_F(ItemBarFixture, ALockedItemOpensTheStoreAndGoesOnOnceBought) {
+    testing::addStoreArt(g.stage->library());
+    Global::store.premium["doll0"]["top"] = {{"9$silk", "2|9$silk#ff0000"}};
+    Global::store.premium["doll1"] = {};
+    Store::addCoins(100 - Store::getCoins());
+    struct Case {
+        const char* name;
+        const char* button;  // tapped on the confirmation the store opens
+        bool bought;
+    };
+    const Case cases[] = {
+        {"closed without buying", "store_cnfrm_dlg/btn_close", false},
+        {"bought", "store_cnfrm_dlg/btn_purchase", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(1);
+        tapItem(1);  // the shirt, worn before the store opens
+        ASSERT_TRUE(scene->bar_items_objs.count("2lock")) << "silk is premium and not owned";
+        EXPECT_FALSE(scene->bar_items_objs.count("0lock"));
+        tapItem(2);
+        EXPECT_EQ(partClip("top")->currentFrame(), 2) << "a locked item is not put on by the tap";
+        ASSERT_TRUE(g.tap(c.button));
+        g.runFor(100);
+        if (!c.bought) {
+            ASSERT_TRUE(g.tap("store_dlg/btn_close"));
+            g.runFor(100);
+        }
+        EXPECT_EQ(partClip("top")->currentFrame(), c.bought ? 3 : 2);
+        EXPECT_EQ(scene->curr_item_idx, c.bought ? 2 : 1);
+        EXPECT_EQ(colorWheel->visible(), c.bought) << "the rebuild comes before the colours open";
+        EXPECT_EQ(scene->bar_items_objs.count("2new"), c.bought ? 1u : 0u) << "rebuilt either way";
+        EXPECT_EQ(scene->bar_items_objs.count("2lock"), c.bought ? 0u : 1u);
+        EXPECT_TRUE(thumb(2) && thumb(2)->isOnStage());
+    }
+    tapItem(2);  // owned now: a second tap takes it off like any other
+    EXPECT_EQ(partClip("top")->currentFrame(), 1);
 }
 
 TEST_F(ItemBarFixture, ThumbnailsAreMaskedCopiesTextureCropsOrSwatches) {
