@@ -47,6 +47,8 @@ class KAds {
     void showVideo();
     void cancelVideo();
     bool getRewardedResult() const { return rewarded_result_; }
+    // A caller waits for a video (shown as soon as one is loaded).
+    bool isWaitingVideo() const { return video_waiting_; }
 
     void onShowAd();
     void autoShowInterstitial();

@@ -17,6 +17,7 @@ class RewardedVideo {
     static void show() { KAds::getInstance().showVideo(); }
     static void cancel() { KAds::getInstance().cancelVideo(); }
     static bool rewarded() { return KAds::getInstance().getRewardedResult(); }
+    static bool waiting() { return KAds::getInstance().isWaitingVideo(); }
 };
 
 }  // namespace zv
