@@ -229,6 +229,8 @@ void KAds::onInterstitialReceive() {
 
 void KAds::onInterstitialFailedReceive(const std::string& why) {
     zr::Log::write("Ads: interstitial failed to load" + (why.empty() ? "" : ": " + why));
+    // Not about the ad on screen, whose dismissal a screen change may be waiting for.
+    if (interstitial_showing_) return;
     interstitial_loading_ = false;
     interstitial_waiting_ = false;
     interstitial_auto_ = false;

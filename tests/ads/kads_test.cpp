@@ -216,6 +216,18 @@ TEST_F(KAdsTest, ACallbackMayAskForTheNextAdAtOnce) {
     EXPECT_EQ(net.count("showInterstitial"), 2);
 }
 
+TEST_F(KAdsTest, AStrayLoadFailureDoesNotDropTheCallOfTheInterstitialOnScreen) {
+    start();
+    ads().cacheInterstitial();
+    net.send(ev::kInterstitialReceived);
+    int dismissed = 0;
+    ads().prepareInterstitial([&] { ++dismissed; });
+    ads().showInterstitial();
+    net.send(ev::kInterstitialFailedToReceive, "stray");
+    net.send(ev::kInterstitialDismissed);
+    EXPECT_EQ(dismissed, 1) << "the screen change behind it would wait for ever";
+}
+
 TEST_F(KAdsTest, TheMusicStopsForAFullScreenAdAndStartsAgainAfterIt) {
     start();
     const int before = game.musicStarts();
