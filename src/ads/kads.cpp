@@ -416,12 +416,16 @@ void KAds::autoShowInterstitial() {
 }
 
 void KAds::leaveApp() {
+    // A second notice while away (focus lost, then minimised) must not take the time again.
+    if (paused_) return;
+    paused_ = true;
     releaseTimer(timer_);
     const double left = std::trunc(delay_size_ - (Util::getCurrentTime() - last_show_ad_));
     delay_size_ = std::max(kMinResumeMs, left);
 }
 
 void KAds::resumeApp() {
+    paused_ = false;
     if (delay_size_ > 0) arm(delay_size_);
 }
 

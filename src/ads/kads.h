@@ -108,6 +108,7 @@ class KAds {
     int _tkn = 0;
     double last_show_ad_ = 0;
     double delay_size_ = 0;
+    bool paused_ = false;  // between leaveApp and resumeApp
     std::shared_ptr<KTimer> timer_;
     std::shared_ptr<KTimer> interstitial_retry_, video_retry_, settle_timer_;
     zp::AdParams params_;
