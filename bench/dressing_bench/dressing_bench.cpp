@@ -1,9 +1,9 @@
 // Enters doll 0's makeup screen of the real game with the compiled art on the phone profile
-// (1080 x 1920) and times whole frames, tick and render, while the thumbnail strip is flung to
-// and fro and the category wheel is dragged round. A framebuffer memcpy measured in the same
-// run is the yardstick.
+// at its full 1080 x 1920 and times whole frames, tick and render, while the thumbnail strip is
+// flung to and fro and the category wheel is dragged round. A framebuffer memcpy measured in the
+// same run is the yardstick.
 //
-//   dressing_bench [--frames N] [--assets DIR] [--png FILE]
+//   dressing_bench [--frames N] [--assets DIR] [--png FILE] [--still-strip] [--still-wheel]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -47,6 +47,7 @@ zr::Point centreOf(zr::Stage& stage, const char* path) {
 int main(int argc, char** argv) {
     int frames = 400;
     std::string assets, png;
+    bool fling = true, turn = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::max(60, std::atoi(argv[++i]));
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
             assets = argv[++i];
         else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
             png = argv[++i];
+        else if (!std::strcmp(argv[i], "--still-strip"))
+            fling = false;
+        else if (!std::strcmp(argv[i], "--still-wheel"))
+            turn = false;
     }
     // The benchmarks live in build/<preset>/bench/, the compiled art in build/<preset>/assets/.
     if (assets.empty() && !std::getenv("ZORVINE_ASSETS"))
@@ -64,7 +69,9 @@ int main(int argc, char** argv) {
     zf::LaunchOptions options;
     options.device = "phone";
     options.seed = 7;
-    const auto profile = zp::DeviceProfile::byName(options.device).value();
+    // The phone's full 1080 x 1920, without system bars, so the whole screen is the game's.
+    auto profile = zp::DeviceProfile::byName(options.device).value();
+    profile.statusBarHeight = profile.navigationBarHeight = 0;
     zr::VirtualClock clock;
     auto stage = zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), clock);
     zr::installRenderer();
@@ -74,6 +81,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dressing_bench: %s\n", error.c_str());
         return 2;
     }
+    services->device = zp::DeviceInfo::make(profile, std::nullopt, {profile.language});
     auto app = zf::startApp(*stage, options, *services);
     zf::HeadlessDriver driver(*stage, clock, {}, ".");
     driver.wait(1500);
@@ -98,9 +106,11 @@ int main(int argc, char** argv) {
     auto input = [&](int f) {
         const int phase = f % 60;
         const double dir = (f / 60) % 2 == 0 ? -1 : 1;
-        if (phase == 0) stage->pointerDown(strip);
-        if (phase >= 1 && phase <= 3) stage->pointerMove({strip.x + dir * 120 * phase, strip.y});
-        if (phase == 4) stage->pointerUp({strip.x + dir * 360, strip.y});
+        if (fling && phase == 0) stage->pointerDown(strip);
+        if (fling && phase >= 1 && phase <= 3)
+            stage->pointerMove({strip.x + dir * 120 * phase, strip.y});
+        if (fling && phase == 4) stage->pointerUp({strip.x + dir * 360, strip.y});
+        if (!turn) return;
         const zr::Point grip{wheel.x + 150, wheel.y};
         if (phase == 8) stage->pointerDown(grip);
         if (phase > 8 && phase < 40) stage->pointerMove({grip.x, grip.y - dir * 8 * (phase - 8)});
@@ -111,13 +121,17 @@ int main(int argc, char** argv) {
         driver.wait(frameMs);
         compositor.renderStage(*stage, *fb);
     }
-    std::vector<double> frameTimes, copyTimes;
+    std::vector<double> frameTimes, tickTimes, copyTimes;
+    double dirty = 0;
     for (int f = 0; f < frames; ++f) {
         input(f);
         const auto t0 = WallClock::now();
         driver.wait(frameMs);
+        const auto t1 = WallClock::now();
         compositor.renderStage(*stage, *fb);
         frameTimes.push_back(ms(WallClock::now() - t0));
+        tickTimes.push_back(ms(t1 - t0));
+        dirty += double(compositor.stats().dirtyPixels);
     }
     std::vector<std::uint32_t> copy(std::size_t(fb->width()) * std::size_t(fb->height()));
     for (int i = 0; i < frames; ++i) {
@@ -129,6 +143,9 @@ int main(int argc, char** argv) {
     const double x = median(frameTimes), m = median(copyTimes);
     std::printf("screen: %s %dx%d, %d frames\n", app->sceneName().c_str(), fb->width(),
                 fb->height(), frames);
+    std::printf("tick median = %.3f ms, %d draw commands, %.0f%% of the frame redrawn\n",
+                median(tickTimes), compositor.stats().commands,
+                100.0 * dirty / frames / (double(fb->width()) * fb->height()));
     std::printf("memcpy median = %.3f ms\n", m);
     std::printf("dressing median = %.3f ms\n", x);
     std::printf("dressing/memcpy = %.2f\n", m > 0 ? x / m : 0);

@@ -100,7 +100,7 @@ void StoreDialog::buildIcons() {
             icon->setX(icon->x() - b.x + left);
             lastRight = left + b.width;
             const std::string name = category.name;
-            wireButton(icon, [this, name] { onSelectCat(name); });
+            onTap(icon, [this, name] { onSelectCat(name); });
         }
     }
     // Without icons the strip keeps its own width rather than measuring no icon.
@@ -151,7 +151,7 @@ void StoreDialog::onSelectCat(const std::string& category, bool reload) {
                     bar_items_objs.push_back(picture);
             if (auto mark = childOf(cell, "rented")) mark->setVisible(Store::isRented(code));
             cell->setName(code);
-            wireButton(cell, [this, code] { onSelectItem(code); });
+            onTap(cell, [this, code] { onSelectItem(code); });
             if (auto price = std::dynamic_pointer_cast<zr::TextField>(
                     childOf(childOf(cell, "info_container"), "lbl_price")))
                 price->setText(std::to_string(entry.price));

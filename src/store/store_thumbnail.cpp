@@ -139,9 +139,12 @@ std::shared_ptr<zr::DisplayObject> buildStoreThumbnail(const std::string& c,
         if (auto X = T->childByName(prefix + "thumb_texture"); X && K) {
             if (out)
                 if (auto clip = std::dynamic_pointer_cast<zr::Clip>(X)) clip->gotoAndStop(f);
+            // Not out, the region is where the texture part lies in the item (its drawn
+            // rectangle, whatever its registration point), with the part itself hidden.
+            const zr::Rect region = X->boundsInParent();
             X->setVisible(out);
             auto P = out ? UI::crop(0, 0, X->width(), X->height(), *X)
-                         : UI::crop(X->x(), X->y(), X->width(), X->height(), *T);
+                         : UI::crop(region.x, region.y, region.width, region.height, *T);
             if (P && P->width() > 0 && P->height() > 0) {
                 const double s = 1.2 * std::max((K->width() / K->scaleX()) / P->width(),
                                                 (K->height() / K->scaleY()) / P->height());

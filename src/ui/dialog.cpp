@@ -123,21 +123,26 @@ std::shared_ptr<zr::DisplayObject> Dialog::part(std::string_view base) const {
 }
 
 std::shared_ptr<zr::DisplayObject> Dialog::wireButton(std::string_view base,
-                                                      std::function<void()> onTap) {
-    return wireButton(part(base), std::move(onTap));
+                                                      std::function<void()> action) {
+    return wireButton(part(base), std::move(action));
 }
 
 std::shared_ptr<zr::DisplayObject> Dialog::wireButton(
-    const std::shared_ptr<zr::DisplayObject>& button, std::function<void()> onTap) {
+    const std::shared_ptr<zr::DisplayObject>& button, std::function<void()> action) {
     if (!button) return nullptr;
     UI::setAnimDefaultForBtns(button, dialogName_);
-    std::weak_ptr<Dialog> weak = weakSelf<Dialog>();
-    Garbage::pushAndPrepareListener(dialogName_, button, zr::ev::kClick,
-                                    [weak, onTap = std::move(onTap)](zr::Event&) {
-                                        auto self = weak.lock();
-                                        if (self && !self->closed_) onTap();
-                                    });
+    onTap(button, std::move(action));
     return button;
+}
+
+void Dialog::onTap(const std::shared_ptr<zr::DisplayObject>& target, std::function<void()> action) {
+    if (!target) return;
+    std::weak_ptr<Dialog> weak = weakSelf<Dialog>();
+    Garbage::pushAndPrepareListener(dialogName_, target, zr::ev::kClick,
+                                    [weak, action = std::move(action)](zr::Event&) {
+                                        auto self = weak.lock();
+                                        if (self && !self->closed_) action();
+                                    });
 }
 
 namespace {

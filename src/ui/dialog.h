@@ -69,6 +69,8 @@ class Dialog : public zr::Clip {
                                                   std::function<void()> onTap);
     std::shared_ptr<zr::DisplayObject> wireButton(const std::shared_ptr<zr::DisplayObject>& button,
                                                   std::function<void()> onTap);
+    // Only the tap action, for things that are no buttons (a grid's cells, a strip's icons).
+    void onTap(const std::shared_ptr<zr::DisplayObject>& target, std::function<void()> action);
     // Registers the dialog's "itxt_" text fields, at any depth, with the localisation and
     // refreshes them.
     void localiseTexts();

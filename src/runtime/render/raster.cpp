@@ -78,6 +78,21 @@ PixelColor::PixelColor(const ColorTransform& ct) {
         invisible_ = alpha_ == 0;
         return;
     }
+    // Multipliers between 0 and 1 without offsets (retinted art): on premultiplied pixels that
+    // is one product per channel, with no division to take the alpha out and put it back.
+    auto unit = [](double v) { return v >= 0 && v <= 1; };
+    if (ct.redOffset == 0 && ct.greenOffset == 0 && ct.blueOffset == 0 && ct.alphaOffset == 0 &&
+        unit(ct.alphaMultiplier) && unit(ct.redMultiplier) && unit(ct.greenMultiplier) &&
+        unit(ct.blueMultiplier)) {
+        kind_ = Kind::Multiply;
+        auto x256 = [](double v) { return static_cast<std::uint32_t>(std::lround(v * 256)); };
+        premul_[0] = x256(ct.alphaMultiplier);
+        premul_[1] = x256(ct.redMultiplier * ct.alphaMultiplier);
+        premul_[2] = x256(ct.greenMultiplier * ct.alphaMultiplier);
+        premul_[3] = x256(ct.blueMultiplier * ct.alphaMultiplier);
+        invisible_ = premul_[0] == 0;
+        return;
+    }
     kind_ = Kind::General;
     auto fx = [](double v) {
         return static_cast<std::int32_t>(std::lround(std::clamp(v, -65536.0, 65536.0) * 256));
@@ -124,6 +139,14 @@ std::uint32_t PixelColor::apply(std::uint32_t p) const {
             const std::uint32_t a = mul255(p >> 24, alpha_);
             if (a == 0) return 0;
             return mulPixel(0xff000000u | (tintR_ << 16) | (tintG_ << 8) | tintB_, a);
+        }
+        case Kind::Multiply: {
+            const std::uint32_t a = ((p >> 24) * premul_[0] + 128) >> 8;
+            if (a == 0) return 0;
+            const std::uint32_t r = (((p >> 16) & 255) * premul_[1] + 128) >> 8;
+            const std::uint32_t g = (((p >> 8) & 255) * premul_[2] + 128) >> 8;
+            const std::uint32_t b = ((p & 255) * premul_[3] + 128) >> 8;
+            return (a << 24) | (r << 16) | (g << 8) | b;
         }
         case Kind::General:
             return applyGeneral(p);

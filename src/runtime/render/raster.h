@@ -43,7 +43,7 @@ struct OwnedSurface {
 // A colour transform prepared for premultiplied pixels.
 class PixelColor {
   public:
-    enum class Kind { Identity, Alpha, Tint, General };
+    enum class Kind { Identity, Alpha, Tint, Multiply, General };
     PixelColor() = default;
     explicit PixelColor(const ColorTransform& ct);
     Kind kind() const { return kind_; }
@@ -60,7 +60,9 @@ class PixelColor {
     std::uint32_t alpha_ = 255;                        // Alpha and Tint: alpha scale 0..255
     std::uint32_t tintR_ = 0, tintG_ = 0, tintB_ = 0;  // Tint colour
     std::int32_t mul_[4] = {256, 256, 256, 256};       // General: a, r, g, b multipliers (x256)
-    std::int32_t off_[4] = {0, 0, 0, 0};               // General: offsets (x256)
+    // Multiply: what each premultiplied channel a, r, g, b is multiplied by (x256)
+    std::uint32_t premul_[4] = {256, 256, 256, 256};
+    std::int32_t off_[4] = {0, 0, 0, 0};  // General: offsets (x256)
 };
 
 enum class Filter { Nearest, Bilinear };
