@@ -205,9 +205,14 @@ bool Util::boomerang(const std::shared_ptr<zr::Clip>& clip, const std::shared_pt
         if (f < lower || f > upper) clip->gotoAndStop(*r->fstart);
         if (Env::installed()) {
             std::weak_ptr<zr::Clip> weak = clip;
-            st.tick = Env::stage().addEventListener(zr::ev::kEnterFrame, [weak](zr::Event&) {
-                if (auto c = weak.lock()) boomerangTick(c);
+            auto id = std::make_shared<zr::ListenerId>(0);
+            *id = Env::stage().addEventListener(zr::ev::kEnterFrame, [weak, id](zr::Event&) {
+                if (auto c = weak.lock())
+                    boomerangTick(c);
+                else  // the doll was dropped mid-run (a full reset): nothing left to tick
+                    Env::stage().removeEventListener(*id);
             });
+            st.tick = *id;
         }
     }
     return true;

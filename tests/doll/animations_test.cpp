@@ -227,6 +227,34 @@ TEST_F(Animations, TheGlanceIsMirroredOnAMirroredEye) {
     EXPECT_FALSE(eyes[0]->attachment<TweenState>().byProperty["position"].running);
 }
 
+TEST_F(Animations, TweenLocksKeepLaterGlancesOff) {
+    RunRecord glance =
+        Global::animations.at("anim_eyes_derecha_bucle").parts.at(0).second.at(0).second;
+    glance.timer.reset();
+    struct Case {
+        int lock;
+        bool forced, accepted;
+    };
+    const Case cases[] = {{0, false, true}, {1, false, false}, {1, true, true}, {2, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.lock) + (c.forced ? " forced" : ""));
+        RunRecord first = glance;
+        first.lock = c.lock;
+        first.force = true;
+        ASSERT_TRUE(Util::tween(eyes[0], copy(first)));
+        RunRecord second = glance;
+        second.force = c.forced;
+        EXPECT_EQ(Util::tween(eyes[0], copy(second)), c.accepted);
+        g.runFor(4000);  // the running glance goes on to its end either way
+        EXPECT_NEAR(eyes[0]->x(), 10, 1e-9);
+        RunRecord unlock = glance;
+        unlock.force = true;
+        unlock.lock = 0;
+        Util::tween(eyes[0], copy(unlock));
+        g.runFor(4000);
+    }
+}
+
 TEST_F(Animations, BadOperationsAreLoggedAndTheOthersStillRun) {
     RunRecord glance =
         Global::animations.at("anim_eyes_derecha_bucle").parts.at(0).second.at(0).second;
@@ -263,6 +291,39 @@ TEST_F(Animations, TimedRunsRepeatWithTheirOwnRecordUntilTheScreenEnds) {
     EXPECT_EQ(moved, 0) << "its timer ended with the screen";
     EXPECT_EQ(Global::animations.at("anim_respirar").parts.at(0).second.at(0).second.times, 2)
         << "the preset itself is never used up";
+}
+
+TEST_F(Animations, ARandomStartFirstRunsBetweenOneAndTwoLapses) {
+    RunRecord r = preset("anim_parpadeo_continuo");
+    r.timer = TimerSpec{1, 1000, true};
+    int later = 0;
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        Util::callFunction(optic, {{"boomerang", r}});
+        int firstMove = -1;
+        for (int t = 50; t <= 2200 && firstMove < 0; t += 50) {
+            g.runFor(50);
+            if (optic->currentFrame() != 1) firstMove = t;
+        }
+        EXPECT_GT(firstMove, 1000);
+        EXPECT_LE(firstMove, 2050);
+        later += firstMove > 1100;
+        g.runFor(1000);  // the blink ends
+        Garbage::removeAll();
+    }
+    EXPECT_GT(later, 0) << "the start is drawn at random";
+}
+
+TEST_F(Animations, AClipDroppedMidRunStopsBeingTicked) {
+    play("anim_cerrar_ojos");
+    Util::boomerangTick(optic);
+    const std::weak_ptr<zr::Clip> weak = optic;
+    doll.reset();
+    optic.reset();
+    head.reset();
+    eyes.clear();
+    g.runFor(200);
+    EXPECT_TRUE(weak.expired()) << "the run does not keep its clip alive";
 }
 
 TEST_F(Animations, TheScreenPlaysSubRecordsAndEveryHookOfItsStep) {
