@@ -150,6 +150,33 @@ class RentTest : public VideoDialogTest {
     }
 };
 
+// Balance 10, price 25: one video's 8 diamonds leave the get-more button; a second brings the
+// balance to 26 and the buy button in its place.
+TEST_F(RentTest, DiamondsEarnedFromTheConfirmationBringBackTheBuyButtonOnceEnough) {
+    start("close=500");
+    Store::subtractCoins(40);
+    ASSERT_EQ(Store::getCoins(), 10);
+    openConfirmation();
+    auto shown = [this](const char* path) {
+        auto* o = game.find(path);
+        for (auto* p = o; p; p = p->parent())
+            if (!p->visible()) return false;
+        return o != nullptr;
+    };
+    for (const int expected : {18, 26}) {
+        ASSERT_TRUE(shown("store_cnfrm_dlg/btn_getmore"));
+        EXPECT_FALSE(shown("store_cnfrm_dlg/btn_purchase"));
+        ASSERT_TRUE(game.tap("store_cnfrm_dlg/btn_getmore"));
+        ASSERT_TRUE(game.tap("store_getmore_dlg/btn_showvideo"));
+        runWatchingForVideos();
+        EXPECT_EQ(Store::getCoins(), expected);
+        EXPECT_EQ(Dialog::openCount(), 1u) << "the get-more dialog closed with its reward";
+    }
+    EXPECT_TRUE(shown("store_cnfrm_dlg/btn_purchase"));
+    EXPECT_FALSE(shown("store_cnfrm_dlg/btn_getmore"));
+    EXPECT_TRUE(answers.empty());
+}
+
 TEST_P(RentTest, RentsOnlyForARewardAndAnswersOne) {
     const Row& row = GetParam();
     start(row.ads);
