@@ -278,7 +278,7 @@ TEST_F(SimulatedAdsTest, MisuseIsLoggedAndIgnored) {
 // with the time each came.
 TEST_F(SimulatedAdsTest, TheSimulatedPlayerClosesAsTheOptionsSay) {
     struct Case {
-        const char* spec;
+        const char* options;
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
@@ -289,7 +289,7 @@ TEST_F(SimulatedAdsTest, TheSimulatedPlayerClosesAsTheOptionsSay) {
     };
     for (const auto& c : cases) {
         std::string error;
-        auto config = AdSimConfig::parse(std::string("latency=0,") + c.spec, error);
+        auto config = AdSimConfig::parse(std::string("latency=0,") + c.options, error);
         ASSERT_TRUE(config) << error;
         start(*config);
         network->loadVideo("v");
@@ -305,8 +305,8 @@ TEST_F(SimulatedAdsTest, TheSimulatedPlayerClosesAsTheOptionsSay) {
         });
         network->showVideo();
         runFor(10000);
-        EXPECT_EQ(seen, c.expected) << c.spec;
-        EXPECT_FALSE(network->fullScreenShowing()) << c.spec;
+        EXPECT_EQ(seen, c.expected) << c.options;
+        EXPECT_FALSE(network->fullScreenShowing()) << c.options;
     }
 }
 
