@@ -1,26 +1,27 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <string>
+
+#include "ui/dialog.h"
 
 namespace zv {
 
-// The settings dialog (volume, language, privacy policy). The dialog framework arrives with its
-// own change; until then the settings button opens nothing.
-class SettingDialog {
+// The settings: the music volume in eleven steps, the languages in turn or back to the
+// device's, and the privacy policy. Every change is stored at once; there is nothing to apply
+// or cancel on closing.
+class SettingDialog : public Dialog {
   public:
-    static std::shared_ptr<SettingDialog> create() {
-        return std::shared_ptr<SettingDialog>(new SettingDialog);
-    }
-    void build(std::function<void(const std::string&)> onResponse, bool fullOverlay) {
-        (void)onResponse;
-        (void)fullOverlay;
-    }
-    void show() {}
+    static std::shared_ptr<SettingDialog> create();
+
+    void build(Response callback = {}, double opacity = 1) override;
+
+  protected:
+    friend class zr::Clip;
+    explicit SettingDialog(std::shared_ptr<const zr::ClipSymbol> art);
 
   private:
-    SettingDialog() = default;
+    void showVolume();
+    void showLocale();
 };
 
 }  // namespace zv

@@ -57,8 +57,27 @@ std::optional<AdSimConfig> AdSimConfig::parse(std::string_view text, std::string
                 return std::nullopt;
             }
             c.latencyMs = value;
+        } else if (key == "close") {
+            if (value < 0 || value > 600000) {
+                error = "--ads: close must be between 0 and 600000 ms";
+                return std::nullopt;
+            }
+            c.autoCloseMs = value;
+        } else if (key == "quit") {
+            if (value < 0 || value > 600) {
+                error = "--ads: quit must be between 0 and 600 s";
+                return std::nullopt;
+            }
+            c.quitSeconds = value;
+        } else if (key == "late") {
+            if (value != 0 && value != 1) {
+                error = "--ads: late must be 0 or 1";
+                return std::nullopt;
+            }
+            c.lateReward = value == 1;
         } else {
-            error = "--ads: unknown setting '" + std::string(key) + "' (known: fill, latency)";
+            error = "--ads: unknown setting '" + std::string(key) +
+                    "' (known: fill, latency, close, quit, late)";
             return std::nullopt;
         }
     }
@@ -218,9 +237,11 @@ void SimulatedAdNetwork::showInterstitial() {
     overlay_->addChild(fullScreen_);
     raise();
     std::weak_ptr<zr::Container> weakClose = close;
+    ++showings_;
     closeTimer_ = after(config_.closeDelayMs, [this, weakClose] {
         if (auto c = weakClose.lock()) c->setVisible(true);
         closeShown_ = true;
+        if (config_.autoCloseMs) closeLater(*config_.autoCloseMs);
     });
 }
 
@@ -257,6 +278,14 @@ void SimulatedAdNetwork::showVideo() {
     videoTimer_->addEventListener(zr::ev::kTimer, [this](zr::Event&) { onVideoSecond(); });
     videoTimer_->start();
     timers_.push_back(videoTimer_);
+    ++showings_;
+    if (config_.quitSeconds) closeLater(*config_.quitSeconds * 1000);
+}
+
+void SimulatedAdNetwork::closeLater(double ms) {
+    after(ms, [this, showing = showings_] {
+        if (fullScreen_ && showings_ == showing) closeFullScreen();
+    });
 }
 
 void SimulatedAdNetwork::onVideoSecond() {
@@ -270,8 +299,11 @@ void SimulatedAdNetwork::onVideoSecond() {
     }
     if (countdown) countdown->setText("Reward earned - close the ad");
     rewardEarned_ = true;
-    AdEvent e(adev::kVideoRewarded, video_.unit);
-    dispatchEvent(e);
+    if (!config_.lateReward) {
+        AdEvent e(adev::kVideoRewarded, video_.unit);
+        dispatchEvent(e);
+    }
+    if (config_.autoCloseMs && !config_.quitSeconds) closeLater(*config_.autoCloseMs);
 }
 
 void SimulatedAdNetwork::closeFullScreen() {
@@ -293,6 +325,10 @@ void SimulatedAdNetwork::closeFullScreen() {
         if (!rewardEarned_) zr::Log::write("Ads: rewarded video closed before its end; no reward");
         AdEvent e(adev::kVideoClosed, video_.unit);
         dispatchEvent(e);
+        if (rewardEarned_ && config_.lateReward) {
+            AdEvent late(adev::kVideoRewarded, video_.unit);
+            dispatchEvent(late);
+        }
     }
 }
 

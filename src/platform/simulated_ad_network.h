@@ -16,13 +16,23 @@
 
 namespace zp {
 
-// How the simulated network behaves: the share of loads that bring an ad and how long a load
-// takes. Written on the command line as "fill=0.8,latency=1000".
+// How the simulated network behaves: the share of loads that bring an ad, how long a load
+// takes and what the simulated player does with a full-screen ad. Written on the command line
+// as "fill=0.8,latency=1000", with optionally
+//   close=MS  every full-screen ad closes by itself MS ms after it may be closed (an
+//             interstitial once its close button shows, a video after its reward); without it
+//             the player closes it (mouse, tap or Back); headless runs use close=1000
+//   quit=S    the player closes each video S seconds in, before its reward when S is shorter
+//             than the video
+//   late=1    the reward event comes just after the close event, as some networks send it
 struct AdSimConfig {
     double fill = 1.0;
     double latencyMs = 1000;
     double closeDelayMs = 2000;  // until an interstitial can be closed
     int videoSeconds = 5;        // a rewarded video's length
+    std::optional<double> autoCloseMs{};
+    std::optional<double> quitSeconds{};
+    bool lateReward = false;
 
     // nullopt, with `error` set, for a text that does not read.
     static std::optional<AdSimConfig> parse(std::string_view text, std::string& error);
@@ -107,6 +117,8 @@ class SimulatedAdNetwork final : public AdNetwork {
     bool closeShown_ = false;
     int videoSecondsLeft_ = 0;
     bool rewardEarned_ = false;
+    unsigned showings_ = 0;  // numbers each full-screen ad, so a stale timer leaves a new one
+    void closeLater(double ms);
     std::shared_ptr<zr::Timer> closeTimer_, videoTimer_;
     std::vector<std::shared_ptr<zr::Timer>> timers_;
     zr::ListenerId keyListener_ = 0, frameListener_ = 0;

@@ -12,6 +12,7 @@
 #include "doll/doll.h"
 #include "runtime/log.h"
 #include "store/store_dialog.h"
+#include "store/store_get_more_dialog.h"
 #include "ui/util.h"
 
 namespace zv {
@@ -289,9 +290,9 @@ void Store::showStoreDialog(Response callback, const std::optional<std::string>&
 }
 
 void Store::showStoreGetMoreDialog(Response callback) {
-    // Earning diamonds by video comes with the ad controller's videos.
-    zr::Log::write("Store: the get-more-diamonds dialog is not available yet");
-    answer(callback, "0");
+    auto dialog = StoreGetMoreDialog::create();
+    dialog->build(std::move(callback), 1);
+    dialog->show();
 }
 
 void Store::reset() {

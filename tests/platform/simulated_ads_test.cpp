@@ -274,6 +274,57 @@ TEST_F(SimulatedAdsTest, MisuseIsLoggedAndIgnored) {
     EXPECT_FALSE(network->bannerShown());
 }
 
+// The simulated player's choices, as `--ads` gives them: the events of one video shown at 0 ms,
+// with the time each came.
+TEST_F(SimulatedAdsTest, TheSimulatedPlayerClosesAsTheOptionsSay) {
+    struct Case {
+        const char* options;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"close=500", {"videoRewarded@v 5000", "videoClosed@v 5500"}},
+        {"close=500,quit=2", {"videoClosed@v 2000"}},
+        {"close=500,late=1", {"videoClosed@v 5500", "videoRewarded@v 5500"}},
+        {"quit=7", {"videoRewarded@v 5000", "videoClosed@v 7000"}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto config = AdSimConfig::parse(std::string("latency=0,") + c.options, error);
+        ASSERT_TRUE(config) << error;
+        start(*config);
+        network->loadVideo("v");
+        runFor(0);
+        takeEvents();
+        const auto shownAt = clock.nowMs();
+        std::vector<std::string> seen;
+        network->addEventListener(adev::kVideoRewarded, [&](zr::Event& e) {
+            seen.push_back(e.type() + "@v " + std::to_string(clock.nowMs() - shownAt));
+        });
+        network->addEventListener(adev::kVideoClosed, [&](zr::Event& e) {
+            seen.push_back(e.type() + "@v " + std::to_string(clock.nowMs() - shownAt));
+        });
+        network->showVideo();
+        runFor(10000);
+        EXPECT_EQ(seen, c.expected) << c.options;
+        EXPECT_FALSE(network->fullScreenShowing()) << c.options;
+    }
+}
+
+TEST_F(SimulatedAdsTest, AnInterstitialClosesItselfOnlyWhenTheOptionsSaySo) {
+    for (const bool automatic : {false, true}) {
+        AdSimConfig config{1.0, 0};
+        if (automatic) config.autoCloseMs = 1000;
+        start(config);
+        network->loadInterstitial("i");
+        runFor(0);
+        network->showInterstitial();
+        runFor(2990);
+        EXPECT_TRUE(network->fullScreenShowing());
+        runFor(20);
+        EXPECT_EQ(network->fullScreenShowing(), !automatic);
+    }
+}
+
 TEST(AdSimConfigTest, ReadsTheCommandLineSpec) {
     std::string error;
     auto c = AdSimConfig::parse("fill=0.8,latency=1000", error);
@@ -282,8 +333,14 @@ TEST(AdSimConfigTest, ReadsTheCommandLineSpec) {
     EXPECT_DOUBLE_EQ(c->latencyMs, 1000);
     ASSERT_TRUE(AdSimConfig::parse("", error));
     EXPECT_DOUBLE_EQ(AdSimConfig::parse("", error)->fill, 1.0);
+    c = AdSimConfig::parse("close=500,quit=2,late=1", error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->autoCloseMs, 500);
+    EXPECT_EQ(c->quitSeconds, 2);
+    EXPECT_TRUE(c->lateReward);
+    EXPECT_FALSE(AdSimConfig::parse("", error)->autoCloseMs);
     for (const char* bad : {"fill=2", "fill=-0.1", "latency=-5", "speed=3", "fill", "fill=abc",
-                            "fill=0.5x", "fill=nan"}) {
+                            "fill=0.5x", "fill=nan", "close=-1", "quit=-2", "late=2"}) {
         error.clear();
         EXPECT_FALSE(AdSimConfig::parse(bad, error)) << bad;
         EXPECT_NE(error.find("--ads"), std::string::npos) << bad;

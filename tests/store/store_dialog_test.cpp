@@ -28,6 +28,8 @@ struct StoreDialogFixture : ::testing::Test {
     std::vector<std::string> answers;
 
     void SetUp() override {
+        // A slow fill: a video asked for is waited for through every test.
+        g.simulatedAds = zp::AdSimConfig{1.0, 600000};
         g.start();
         testing::addStoreArt(g.stage->library());
         auto& p = Global::store.premium;
@@ -114,8 +116,9 @@ TEST_F(StoreDialogFixture, BuyingWithTheBalanceAgainstThePrice) {
         EXPECT_EQ(Store::isPurchased("gown7"), c.buyOffered) << c.balance;
         if (!c.buyOffered) {
             EXPECT_TRUE(confirm()) << "still offered";
-            Dialog::closeTopmost();
-            Dialog::closeTopmost();
+            // The get-more dialog it opened, the confirmation and the store.
+            while (Dialog::closeTopmost()) {
+            }
         }
         EXPECT_EQ(answers, c.answers) << c.balance;
         EXPECT_EQ(ownedAtAnswer, c.buyOffered) << c.balance;

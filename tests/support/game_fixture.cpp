@@ -145,6 +145,8 @@ void GameFixture::start(const DeviceSetup& d) {
     http = std::make_unique<zp::FakeHttp>(stage->scheduler());
     ports.http = http.get();
     ports.links = &links;
+    if (simulatedAds) ads = std::make_unique<zp::SimulatedAdNetwork>(*stage, 3, *simulatedAds, 7);
+    ports.ads = ads ? ads.get() : customAds;
     ports.device.profile = {"test", d.os,    d.width, d.height,
                             d.dpi,  "en-US", 0,       d.height - d.visibleHeight};
     ports.device.preferredLanguages = d.languages;
@@ -157,6 +159,7 @@ void GameFixture::stop() {
     document.reset();
     Game::shutdown();
     http.reset();
+    ads.reset();
     loop.reset();
     stage.reset();
 }

@@ -4,6 +4,7 @@
 // needs, with the instance names the game looks for.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/fake/memory_settings_storage.h"
 #include "platform/fake/recording_link_opener.h"
 #include "platform/fake/recording_sound.h"
+#include "platform/simulated_ad_network.h"
 #include "runtime/clip.h"
 #include "runtime/frame_loop.h"
 #include "runtime/log.h"
@@ -41,6 +43,11 @@ class GameFixture {
     zp::RecordingLinkOpener links;
     double wallClockMs = kNoonOfDay20807;
     std::unique_ptr<zr::FrameLoop> loop;
+    // Ads: the simulated network with this behaviour when set before start(), or a network the
+    // test made itself; neither, and the game runs without an ad network.
+    std::optional<zp::AdSimConfig> simulatedAds;
+    std::unique_ptr<zp::SimulatedAdNetwork> ads;
+    zp::AdNetwork* customAds = nullptr;
     std::shared_ptr<Linker> document;
 
     GameFixture() { zr::Log::setEcho(false); }

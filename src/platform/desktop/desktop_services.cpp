@@ -19,14 +19,16 @@ namespace {
 
 // The parts both kinds of run share; false with `error` set when an option does not read.
 bool common(const ServiceOptions& options, zr::Stage& stage, Services& s,
-            const std::vector<std::string>& systemLanguages, std::string& error) {
+            const std::vector<std::string>& systemLanguages, bool headless, std::string& error) {
     const auto profile = DeviceProfile::byName(options.device);
     if (!profile) {
         error = "unknown device '" + options.device + "' (known: " + DeviceProfile::names() + ")";
         return false;
     }
-    const auto ads = AdSimConfig::parse(options.ads, error);
+    auto ads = AdSimConfig::parse(options.ads, error);
     if (!ads) return false;
+    // Headless, nobody is there to close an ad: it closes itself unless the options say how.
+    if (headless && !ads->autoCloseMs) ads->autoCloseMs = 1000;
     s.device = DeviceInfo::make(*profile, options.lang, systemLanguages);
     s.images = std::make_unique<LibraryImageDecoder>();
     s.ads = std::make_unique<SimulatedAdNetwork>(stage, profile->pixelsPerSdkUnit(), *ads,
@@ -52,7 +54,7 @@ std::vector<std::string> systemPreferredLanguages() {
 std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr::Stage& stage,
                                               std::string& error) {
     auto s = std::make_unique<Services>();
-    if (!common(options, stage, *s, systemPreferredLanguages(), error)) return nullptr;
+    if (!common(options, stage, *s, systemPreferredLanguages(), false, error)) return nullptr;
     const std::string path = options.store ? *options.store : FileSettingsStorage::defaultPath();
     if (path.empty() && !options.store) {
         s->settings = std::make_unique<MemorySettingsStorage>();
@@ -76,7 +78,7 @@ std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr:
 std::unique_ptr<Services> makeHeadlessServices(const ServiceOptions& options, zr::Stage& stage,
                                                std::string& error) {
     auto s = std::make_unique<Services>();
-    if (!common(options, stage, *s, {}, error)) return nullptr;
+    if (!common(options, stage, *s, {}, true, error)) return nullptr;
     if (options.store) {
         s->settings = FileSettingsStorage::openForGame(*options.store, error);
         if (!s->settings) return nullptr;
