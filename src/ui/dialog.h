@@ -69,9 +69,9 @@ class Dialog : public zr::Clip {
     // Gives a button of the art its press feedback and a tap action, both released with the
     // dialog's list. The action never runs once the dialog has closed.
     std::shared_ptr<zr::DisplayObject> wireButton(std::string_view base,
-                                                  std::function<void()> onTap);
+                                                  std::function<void()> action);
     std::shared_ptr<zr::DisplayObject> wireButton(const std::shared_ptr<zr::DisplayObject>& button,
-                                                  std::function<void()> onTap);
+                                                  std::function<void()> action);
     // Only the tap action, for things that are no buttons (a grid's cells, a strip's icons).
     void onTap(const std::shared_ptr<zr::DisplayObject>& target, std::function<void()> action);
     // Registers the dialog's "itxt_" text fields, at any depth, with the localisation and

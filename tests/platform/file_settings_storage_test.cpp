@@ -241,6 +241,10 @@ TEST_F(FileSettingsStorageTest, KilledInTheMiddleOfSavesNoSavedStateIsLost) {
             _exit(0);
         }
         ::close(fds[1]);
+        // The kill comes at a random moment after the child's first completed save, so every
+        // round interrupts a process that is saving, however slowly a loaded machine starts it.
+        int first = 0;
+        if (::read(fds[0], &first, sizeof first) == sizeof first) lastAcked = first;
         usleep(static_cast<useconds_t>(500 + delayUs(random)));
         kill(child, SIGKILL);
         int status = 0;

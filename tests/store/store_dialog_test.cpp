@@ -222,8 +222,14 @@ TEST_F(StoreDialogFixture, WithNoPremiumItemsTheStripKeepsItsWidthAndNoGridIsBui
     EXPECT_FALSE(s->current_cat);
 }
 
-TEST_F(StoreDialogFixture, TouchesOutsideADialogReachNothingBelow) {
+TEST_F(StoreDialogFixture, ADialogSitsCentredAtTheContentScaleAndTakesEveryTouchOutside) {
     Store::showStoreDialog(recorder());
+    auto s = store();
+    ASSERT_TRUE(s);
+    EXPECT_DOUBLE_EQ(s->x(), Linker::screenWidth / 2);
+    EXPECT_DOUBLE_EQ(s->y(), Linker::screenHeight / 2);
+    EXPECT_DOUBLE_EQ(s->scaleX(), Linker::content_scale_factor);
+    EXPECT_NE(Linker::content_scale_factor, 1.0) << "the fixture's phone scales";
     for (const char* below : {"_btn_pick_0", "_btn_back", "_btn_store"}) {
         EXPECT_TRUE(g.tap(below)) << below;
         g.runFor(1500);
