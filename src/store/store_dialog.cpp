@@ -151,7 +151,7 @@ void StoreDialog::onSelectCat(const std::string& category, bool reload) {
                     bar_items_objs.push_back(picture);
             if (auto mark = childOf(cell, "rented")) mark->setVisible(Store::isRented(code));
             cell->setName(code);
-            onTap(cell, [this, code] { onSelectItem(code); });
+            onTap(cell, [this, itemCode = code] { onSelectItem(itemCode); });
             if (auto price = std::dynamic_pointer_cast<zr::TextField>(
                     childOf(childOf(cell, "info_container"), "lbl_price")))
                 price->setText(std::to_string(entry.price));
