@@ -32,7 +32,7 @@ struct CoinRules {
 struct NavRecord {
     std::optional<int> doll;
     int index = 0;
-    std::shared_ptr<StepTable> scenes;
+    std::shared_ptr<const StepTable> scenes;
     bool empty() const { return !doll.has_value(); }
     void clear() { *this = NavRecord{}; }
 };

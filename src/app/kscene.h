@@ -25,7 +25,7 @@ class KScene : public std::enable_shared_from_this<KScene> {
     virtual ~KScene() = default;
 
     std::string name;
-    std::shared_ptr<StepRecord> meta;
+    std::shared_ptr<const StepRecord> meta;
     std::shared_ptr<Doll> doll;
     std::function<void()> exit_callback;
     std::vector<std::weak_ptr<zr::TextField>> itxt_list;

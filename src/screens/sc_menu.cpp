@@ -5,6 +5,7 @@
 #include "ads/kads.h"
 #include "app/global.h"
 #include "app/value_conversions.h"
+#include "doll/progress.h"
 #include "runtime/container.h"
 #include "store/store.h"
 #include "ui/anim_counter.h"
@@ -27,9 +28,9 @@ void Sc_menu::enter() {
 
     bool anyFinished = false;
     std::optional<int> firstUnfinished;
-    for (const auto& [i, doll] : Global::dolls) {
+    for (const auto& [i, record] : Global::dolls) {
         auto button = UI::getObjByName("_btn_pick_" + std::to_string(i));
-        if (doll->ended) {
+        if (DollProgress::isEnded(i)) {
             UI::setToogleSwitch(button.get(), true);
             anyFinished = true;
         } else if (!firstUnfinished) {
