@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,11 +39,25 @@ struct NavRecord {
     void clear() { *this = NavRecord{}; }
 };
 
+// One premium item for sale: the dolls whose art has it (the first draws it), its price in
+// diamonds and its item key in the first doll's art.
+struct StoreEntry {
+    std::vector<int> dolls;
+    std::int32_t price = 0;
+    std::string key;
+};
+
+// A category of the store catalogue with its items by code, in the order the store lists them.
+struct StoreCategory {
+    std::string name;
+    std::vector<std::pair<std::string, StoreEntry>> items;
+};
+
 // The premium items found in the dolls' art, by doll ("doll0"), category and price prefix, and
-// the store's catalogue built from them.
+// the store's catalogue built from them (nothing until the store first opens).
 struct StoreRecord {
     std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> premium;
-    nlohmann::json data = nlohmann::json::object();
+    std::optional<std::vector<StoreCategory>> data;
 };
 
 // The application's configuration tables, its shared run-time records, and the settings store

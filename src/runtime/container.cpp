@@ -158,7 +158,9 @@ bool Container::hitTestLocal(Point local) const {
         if (!c->visible() || c->isMask()) continue;
         const Matrix& m = c->matrix();
         if (!m.isInvertible()) continue;
-        if (c->hitTestLocal(m.inverted().apply(local))) return true;
+        const Point inChild = m.inverted().apply(local);
+        if (c->clipRect() && !c->clipRect()->contains(inChild)) continue;
+        if (c->hitTestLocal(inChild)) return true;
     }
     return false;
 }

@@ -36,6 +36,7 @@ DisplayObject* findContent(DisplayObject* o, Point inParent, Point stagePoint) {
     const Matrix& m = o->matrix();
     if (!m.isInvertible()) return nullptr;
     const Point local = m.inverted().apply(inParent);
+    if (o->clipRect() && !o->clipRect()->contains(local)) return nullptr;
     if (o->mask() && !o->mask()->hitTestPoint(stagePoint, true)) return nullptr;
     if (isContainerKind(o->kind())) {
         const auto& kids = static_cast<Container*>(o)->children();

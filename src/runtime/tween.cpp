@@ -30,6 +30,12 @@ void TweenEngine::stopAll() {
         t->stop();
 }
 
+void TweenEngine::stopFor(const DisplayObject* target, TweenProperty property) {
+    const auto snapshot = running_;
+    for (const auto& t : snapshot)
+        if (t->property_ == property && t->target_.lock().get() == target) t->stop();
+}
+
 std::shared_ptr<Tween> Tween::create(TweenEngine& engine, std::shared_ptr<DisplayObject> target,
                                      TweenProperty property, Easing easing, double begin,
                                      double finish, double durationSeconds) {

@@ -22,6 +22,8 @@ class TweenEngine {
     void update();
     std::size_t runningCount() const { return running_.size(); }
     void stopAll();
+    // Stops the running tweens of one property of one object (a wobble the player grabs).
+    void stopFor(const DisplayObject* target, TweenProperty property);
 
   private:
     friend class Tween;

@@ -50,7 +50,7 @@ void Sc_menu::enter() {
     UI::animRotate(wiggle, 60, 0.15, 5);
 
     std::weak_ptr<KScene> weak = weak_from_this();
-    auto refresh = [weak] {
+    auto refresh = [weak](const std::string&) {
         if (auto self = std::dynamic_pointer_cast<Sc_menu>(weak.lock()))
             self->updateCoinsLabel(true);
     };
