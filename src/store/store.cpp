@@ -70,7 +70,7 @@ std::optional<std::string> premiumFault(std::string_view label) {
 // The catalogue's category order for one doll: the order its dressing steps offer them.
 std::vector<std::string> categoryOrder(int doll) {
     std::vector<std::string> order;
-    auto add = [&order](const std::shared_ptr<CategoryRecord>& c) {
+    auto add = [&order](const std::shared_ptr<const CategoryRecord>& c) {
         if (c && std::find(order.begin(), order.end(), c->name) == order.end())
             order.push_back(c->name);
     };
