@@ -63,6 +63,15 @@ void KParticlesBase::stopParticles(int source) {
         if (source < 0 || static_cast<std::size_t>(source) == i) objs[i].stoped = true;
 }
 
+void KParticlesBase::retarget(const std::shared_ptr<zr::DisplayObject>& mc, int source) {
+    if (finished_ || source < 0 || static_cast<std::size_t>(source) >= objs.size()) return;
+    EmissionSource& src = objs[static_cast<std::size_t>(source)];
+    src.mc = mc;
+    src.lastBounds.reset();
+    if (src.bmData) src.bmData->dispose();
+    src.bmData = nullptr;
+}
+
 std::size_t KParticlesBase::liveParticles() const {
     std::size_t n = 0;
     for (const auto& s : objs)

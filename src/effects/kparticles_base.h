@@ -61,6 +61,8 @@ class KParticlesBase : public zr::Clip {
     // Ends at once: sources dropped, "on_exit" called, container and emitter released.
     void finish();
     void destroy();
+    // Moves a source onto another object (the one shown in place of a released one).
+    void retarget(const std::shared_ptr<zr::DisplayObject>& mc, int source = 0);
     // One frame of every source (what the per-frame tick runs).
     void frameUpdate();
     bool finished() const { return finished_; }

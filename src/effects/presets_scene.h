@@ -1,10 +1,7 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <string>
-
-#include "runtime/clip.h"
 
 namespace zv {
 
@@ -15,11 +12,6 @@ class PresetsScene {
     // moment plays nothing and answers false (the caller goes on by itself).
     static bool callPresetParticles(const std::string& scene, const std::string& event,
                                     std::function<void()> done = {});
-
-    // A library clip on top of the document at a screen point, scaled to the screen width;
-    // nothing when the class is unknown or not a clip.
-    static std::shared_ptr<zr::Clip> buildPresetMC(const std::string& className,
-                                                   zr::Point at = {0, 0});
 };
 
 }  // namespace zv
