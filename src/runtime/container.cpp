@@ -20,6 +20,12 @@ void collectStageChange(DisplayObject* o, Stage* s,
 
 }  // namespace
 
+// Children that outlive their container (still held elsewhere) must not point back at it.
+Container::~Container() {
+    for (const auto& c : children_)
+        if (c) c->setParentInternal(nullptr);
+}
+
 const std::shared_ptr<DisplayObject>& Container::childAt(int index) const {
     static const std::shared_ptr<DisplayObject> none;
     if (index < 0 || index >= numChildren()) return none;

@@ -36,11 +36,17 @@ int framesFor(double fps, int ms) {
 }  // namespace
 
 std::shared_ptr<ScrollView> ScrollView::create() {
-    return std::shared_ptr<ScrollView>(new ScrollView);
+    auto v = std::shared_ptr<ScrollView>(new ScrollView);
+    // Adding needs the view to be shared already.
+    v->addChild(v->hitArea_);
+    v->addChild(v->content_);
+    return v;
 }
 
-ScrollView::ScrollView() : content_(zr::Container::create()) {
-    addChild(content_);
+ScrollView::ScrollView() : content_(zr::Container::create()), hitArea_(zr::Shape::create()) {
+    // A press anywhere in the window drags, also between and beyond the items. Never drawn
+    // (alpha 0 leaves it out of the frame), it only catches touches.
+    hitArea_->setAlpha(0);
     addEventListener(zr::ev::kAddedToStage, [this](zr::Event& e) {
         if (e.target() == this) onAddedToStage();
     });
@@ -146,8 +152,13 @@ bool ScrollView::Axis::bounceAllowed(const ScrollView& v, int axis) const {
 
 void ScrollView::updateWindow() {
     content_->setPosition(contentOffset_.width, contentOffset_.height);
-    setClipRect(zr::Rect{0, 0, static_cast<double>(std::max(0, viewportSize_.width)),
-                         static_cast<double>(std::max(0, viewportSize_.height))});
+    const zr::Rect window{0, 0, static_cast<double>(std::max(0, viewportSize_.width)),
+                          static_cast<double>(std::max(0, viewportSize_.height))};
+    if (!(window == clipRect())) {
+        setClipRect(window);
+        hitArea_->editGraphics().clear();
+        if (!window.isEmpty()) hitArea_->editGraphics().fillRect(window, zr::Color{0, 0, 0, 255});
+    }
 }
 
 void ScrollView::setContentOffset(const SizeInt& offset) {

@@ -175,6 +175,7 @@ class ScrollView : public zr::Container {
     };
 
     std::shared_ptr<zr::Container> content_;
+    std::shared_ptr<zr::Shape> hitArea_;
     std::shared_ptr<zr::Shape> scrollBar_;
     SizeInt contentOffset_;
     SizeInt contentSize_;
