@@ -30,9 +30,18 @@ bool isContainerKind(DisplayKind k) {
     return k == DisplayKind::Container || k == DisplayKind::Clip || k == DisplayKind::Stage;
 }
 
-// Deepest visible content under a point given in the space of o's parent.
-DisplayObject* findContent(DisplayObject* o, Point inParent, Point stagePoint) {
+// A container that takes no input itself and keeps its children from it: touches pass
+// through the whole subtree to whatever lies below (sparkles over a button).
+bool passesInputThrough(const DisplayObject* o) {
+    return isContainerKind(o->kind()) && !o->mouseEnabled() &&
+           !static_cast<const Container*>(o)->mouseChildren();
+}
+
+// Deepest visible content under a point given in the space of o's parent. For input, subtrees
+// that let touches through are left out.
+DisplayObject* findContent(DisplayObject* o, Point inParent, Point stagePoint, bool forInput) {
     if (!o->visible() || o->isMask()) return nullptr;
+    if (forInput && passesInputThrough(o)) return nullptr;
     const Matrix& m = o->matrix();
     if (!m.isInvertible()) return nullptr;
     const Point local = m.inverted().apply(inParent);
@@ -41,7 +50,8 @@ DisplayObject* findContent(DisplayObject* o, Point inParent, Point stagePoint) {
     if (isContainerKind(o->kind())) {
         const auto& kids = static_cast<Container*>(o)->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if (DisplayObject* hit = findContent(it->get(), local, stagePoint)) return hit;
+            if (DisplayObject* hit = findContent(it->get(), local, stagePoint, forInput))
+                return hit;
         return nullptr;
     }
     return o->hitTestLocal(local) ? o : nullptr;
@@ -97,14 +107,18 @@ void Stage::tick() {
 }
 
 DisplayObject* Stage::hitContent(Point p) {
+    return topContent(p, false);
+}
+
+DisplayObject* Stage::topContent(Point p, bool forInput) {
     const auto& kids = children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (DisplayObject* hit = findContent(it->get(), p, p)) return hit;
+        if (DisplayObject* hit = findContent(it->get(), p, p, forInput)) return hit;
     return nullptr;
 }
 
 DisplayObject* Stage::hitTarget(Point p) {
-    DisplayObject* leaf = hitContent(p);
+    DisplayObject* leaf = topContent(p, true);
     if (!leaf) return this;
     DisplayObject* target = nullptr;
     for (DisplayObject* o = leaf; o && o != this; o = o->parent()) {

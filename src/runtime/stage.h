@@ -58,6 +58,8 @@ class Stage : public Container {
 
     // The object that a touch at p would reach: the topmost visible content under the point,
     // resolved to the nearest ancestor that accepts pointer input; the stage when none does.
+    // Containers with neither mouseEnabled nor mouseChildren let touches through to what lies
+    // below them.
     DisplayObject* hitTarget(Point p);
     // The topmost visible object whose content covers p, whether or not it accepts input.
     DisplayObject* hitContent(Point p);
@@ -67,6 +69,7 @@ class Stage : public Container {
 
   private:
     Stage(int w, int h, const Clock& clock);
+    DisplayObject* topContent(Point p, bool forInput);
 
     int width_, height_;
     double frameRate_ = 20;
