@@ -175,13 +175,17 @@ bool KParticlesBase::refreshBounds(EmissionSource& src, zr::DisplayObject& mc) {
     src.lastBounds = b;
     src.bnds = b;
     if (prop.isRectangleSimple) return true;
-    if (src.bmData) src.bmData->dispose();
-    src.bmData = nullptr;
     const int w = static_cast<int>(std::ceil(b.width)), h = static_cast<int>(std::ceil(b.height));
-    if (w <= 0 || h <= 0 || w > zr::PixelBuffer::kMaxSide || h > zr::PixelBuffer::kMaxSide)
-        return false;
-    src.bmData = zr::PixelBuffer::create(w, h, true, 0);
-    if (!src.bmData) return false;
+    if (src.bmData && src.bmData->width() == w && src.bmData->height() == h) {
+        src.bmData->fill(0);  // the same size again (a source that only moves): reuse it
+    } else {
+        if (src.bmData) src.bmData->dispose();
+        src.bmData = nullptr;
+        if (w <= 0 || h <= 0 || w > zr::PixelBuffer::kMaxSide || h > zr::PixelBuffer::kMaxSide)
+            return false;
+        src.bmData = zr::PixelBuffer::create(w, h, true, 0);
+        if (!src.bmData) return false;
+    }
     // The whole transform (rotation and skew too), so the pixels line up with the bounds.
     zr::draw(*src.bmData, mc, zr::Matrix::translation(-b.x, -b.y) * mc.matrix());
     return true;
@@ -195,8 +199,9 @@ void KParticlesBase::spawn(EmissionSource& src) {
     }
     const zr::Rect now = mc->boundsInParent();
     if (!(now.width > 0) || !(now.height > 0)) return;
-    if (!refreshBounds(src, *mc)) return;
     const int attempts = roundedCount(performanceFactor(), prop.attempts);
+    if (attempts == 0) return;  // nothing to place: no need to look at the source
+    if (!refreshBounds(src, *mc)) return;
     for (int a = 0; a < attempts && !src.stoped; ++a) {
         if (prop.isRectangleSimple) {
             const double r = Util::randRange(-0.5, attempts);

@@ -8,13 +8,7 @@
 namespace zr {
 namespace {
 
-// One entry per object the tick must visit; holding it keeps the object alive while handlers
-// rearrange the tree.
-struct Tickable {
-    std::shared_ptr<DisplayObject> object;
-    bool clip;
-    bool listens;
-};
+using detail::Tickable;
 
 void collectTickables(const std::shared_ptr<DisplayObject>& o, std::vector<Tickable>& out) {
     const DisplayKind k = o->kind();
@@ -90,7 +84,12 @@ void Stage::setQuality(RenderQuality q) {
 
 void Stage::tick() {
     ++frameCount_;
-    std::vector<Tickable> visit;
+    // The list is kept between frames so that a frame allocates nothing; it is emptied at the
+    // end so that it keeps nothing alive. A tick started from inside a tick gets its own.
+    std::vector<Tickable> own;
+    std::vector<Tickable>& visit = ticking_ ? own : tickables_;
+    const bool outer = !ticking_;
+    ticking_ = true;
     visit.reserve(tickablesSeen_);
     collectTickables(sharedFromThis(), visit);
     tickablesSeen_ = visit.size();
@@ -103,6 +102,8 @@ void Stage::tick() {
         // Taken off the stage by an earlier handler: no more ticks for it.
         if (t.listens && t.object->stage() == this) t.object->dispatchHere(e);
     }
+    visit.clear();
+    if (outer) ticking_ = false;
     tweens_.update();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "runtime/clock.h"
 #include "runtime/container.h"
@@ -13,6 +14,16 @@
 namespace zr {
 
 enum class RenderQuality { High, Medium };
+
+namespace detail {
+// One entry per object the tick must visit; holding it keeps the object alive while handlers
+// rearrange the tree.
+struct Tickable {
+    std::shared_ptr<DisplayObject> object;
+    bool clip;
+    bool listens;
+};
+}  // namespace detail
 enum class Orientation { Default, UpsideDown, RotatedLeft, RotatedRight };
 
 // The root of the display tree: its size in device pixels, its frame rate and render quality,
@@ -82,6 +93,8 @@ class Stage : public Container {
     Library library_;
     std::uint64_t frameCount_ = 0;
     std::size_t tickablesSeen_ = 64;
+    std::vector<detail::Tickable> tickables_;
+    bool ticking_ = false;
 
     std::weak_ptr<DisplayObject> pressed_;
     std::weak_ptr<DisplayObject> hovered_;
