@@ -87,10 +87,20 @@ std::shared_ptr<DisplayObject> Container::removeChildAt(int index) {
     child->dispatchEvent(removed);
 
     Stage* s = child->stage();
-    if (s) {
+    auto* asContainer = dynamic_cast<Container*>(child.get());
+    if (s && (!asContainer || asContainer->children_.empty())) {
+        // A single object (a particle, say) needs no list of the subtree.
+        if (child->hasEventListener(ev::kRemovedFromStage)) {
+            Event e(ev::kRemovedFromStage);
+            child->dispatchEvent(e);
+        }
+        child->setStageInternal(nullptr);
+        s->forgetObject(child.get());
+    } else if (s) {
         std::vector<std::shared_ptr<DisplayObject>> changed;
         collectStageChange(child.get(), nullptr, changed);
         for (auto& o : changed) {
+            if (!o->hasEventListener(ev::kRemovedFromStage)) continue;
             Event e(ev::kRemovedFromStage);
             o->dispatchEvent(e);
         }

@@ -237,6 +237,14 @@ bool DisplayObject::hitTestPoint(Point stagePoint, bool shapeFlag) const {
 // ---- events
 
 bool DisplayObject::dispatchEvent(Event& event) {
+    // Nobody on the way listens (the common case of a particle leaving): nothing to build.
+    bool heard = hasEventListener(event.type());
+    for (DisplayObject* p = parent_; p && !heard; p = p->parent_)
+        heard = p->hasEventListener(event.type());
+    if (!heard) {
+        event.target_ = this;
+        return !event.defaultPrevented_;
+    }
     // The path is fixed before any listener runs, so tree changes made by listeners do not
     // change where this event goes. Strong references keep every node alive meanwhile.
     std::vector<std::shared_ptr<DisplayObject>> path;

@@ -181,7 +181,8 @@ void prepare(const DrawList& list, const PrepareContext& ctx, PreparedList& out)
     out.bounds.assign(static_cast<std::size_t>(n), IntRect{});
     out.groupEnd.assign(static_cast<std::size_t>(n), -1);
     out.signature.assign(static_cast<std::size_t>(n), 0);
-    std::vector<int> open;
+    std::vector<int>& open = out.openGroups;
+    open.clear();
     Hasher all;
     for (int i = 0; i < n; ++i) {
         const DrawCommand& cmd = list.commands[static_cast<std::size_t>(i)];
