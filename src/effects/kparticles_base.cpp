@@ -205,9 +205,13 @@ void KParticlesBase::spawn(EmissionSource& src) {
     for (int a = 0; a < attempts && !src.stoped; ++a) {
         if (prop.isRectangleSimple) {
             const double r = Util::randRange(-0.5, attempts);
-            if (r > 0)
-                createParticles(src, src.bnds.x + Util::unit() * src.bnds.width,
-                                src.bnds.y + Util::unit() * src.bnds.height, 0xffffff);
+            if (r > 0) {
+                // Drawn one statement at a time: the order of a call's arguments is the
+                // compiler's, and a seeded game must place the same sparks on every build.
+                const double x = src.bnds.x + Util::unit() * src.bnds.width;
+                const double y = src.bnds.y + Util::unit() * src.bnds.height;
+                createParticles(src, x, y, 0xffffff);
+            }
         } else if (src.bmData) {
             const int x = static_cast<int>(Util::unit() * src.bmData->width());
             const int y = static_cast<int>(Util::unit() * src.bmData->height());

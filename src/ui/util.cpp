@@ -106,7 +106,9 @@ ColorRecord Util::lightenColor(ColorRecord c) {
 }
 
 double Util::unit() {
-    return std::uniform_real_distribution<double>(0.0, 1.0)(Env::rng());
+    // The top 53 bits of the one seeded generator: the same number from every standard
+    // library (their distributions may each compute it their own way).
+    return static_cast<double>(Env::rng()() >> 11) * 0x1.0p-53;
 }
 
 bool Util::isPar(double n) {
