@@ -134,12 +134,13 @@
     // The centre of the object at a headless-script path, in CSS pixels of the page.
     locate: function (path) {
       const n = Module.lengthBytesUTF8(path) + 1;
-      const p = Module._malloc(n + 16);
+      const p = Module._malloc(n);
+      const out = Module._malloc(16);  // two doubles; malloc aligns to 8
       Module.stringToUTF8(path, p, n);
-      const out = (p + n + 7) & ~7;
       const ok = Module._zv_web_locate(p, out);
       const x = Module.HEAPF64[out >> 3], y = Module.HEAPF64[(out >> 3) + 1];
       Module._free(p);
+      Module._free(out);
       if (!ok) return null;
       const r = canvas.getBoundingClientRect();
       return { x: r.left + x * r.width / canvas.width, y: r.top + y * r.height / canvas.height };
