@@ -20,6 +20,8 @@ struct HeadlessHooks {
         setting;
     // Renders the stage into a PNG file; returns "" on success or why it failed.
     std::function<std::string(zr::Stage& stage, const std::string& file)> shot;
+    // Composes the frame as a shot would, without writing it anywhere (start-up timing).
+    std::function<std::string(zr::Stage& stage)> frame;
 };
 
 // Runs a headless script against a stage on virtual time.

@@ -48,6 +48,7 @@ int runHeadless(const LaunchOptions& options) {
         return app->setting(g, k);
     };
     hooks.shot = frameShotFunction();
+    hooks.frame = frameComposeFunction();
     HeadlessDriver driver(*stage, clock, std::move(hooks), options.out);
     const auto result = driver.run(script);
     if (result.exitCode != 0)

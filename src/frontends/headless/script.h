@@ -18,6 +18,7 @@ struct ScriptCommand {
         Deactivate,
         Activate,
         Shot,
+        Frame,
         ExpectScene,
         ExpectLog,
         ExpectVisible,

@@ -1,7 +1,8 @@
 // The compiled art library, as tools/artc writes it (library.json):
 //
 //   { "format": "zorvine-art", "version": 1, "canvas": [640, 960], "scales": [1, 2],
-//     "pages":    [ {"family": "...", "size": [w, h], "files": {"1": "atlas/page0@1x.png", ...}} ],
+//     "pages":    [ {"family": "...", "size": [w, h], "files": {"1": "atlas/page0@1x.png", ...},
+//                    "packed": {"1": "atlas/page0@1x.zpg", ...}} ],
 //     "drawings": [ {"page": p, "rect": [x, y, w, h], "origin": [ox, oy]} | {} ],
 //     "symbols":  [ {"name": n, "kind": "graphic" | "image", "drawing": d}
 //                 | {"name": n, "kind": "clip", "frames": T,
@@ -18,7 +19,9 @@
 //   text:   {"text", "size", "color": "#rrggbb", "font", "alpha", "bold", "align", "autosize",
 //            "device", "wrap", "multiline", "box": [w, h]}
 //
-// Page rectangles are in 1x pixels; a page file of scale s is s times the page size. A
+// "packed" (optional) names the same pages in the runtime's own pixel format (page_codec.h),
+// which decodes several times faster than PNG; the PNG is read when a packed file is missing
+// or damaged. Page rectangles are in 1x pixels; a page file of scale s is s times the page size. A
 // drawing's picture covers (origin, rect size) in its symbol's design units. Files are named
 // relative to the library's folder.
 #include "runtime/art/art_library.h"
@@ -34,6 +37,7 @@
 
 #include "runtime/easing.h"
 #include "runtime/log.h"
+#include "runtime/render/page_codec.h"
 #include "runtime/render/png.h"
 
 namespace zr {
@@ -152,6 +156,51 @@ std::shared_ptr<PixelBuffer> defaultDecode(const std::string& path) {
     return readPng(path);
 }
 
+// A page in the packed format, of the size the library gives; nullptr and the reason in `why`.
+std::shared_ptr<PixelBuffer> readPackedPage(const std::string& path, int width, int height,
+                                            std::string& why) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        why = "cannot be opened";
+        return nullptr;
+    }
+    const std::streamoff size = in.tellg();
+    // A page never packs larger than its pixels (plus the little LZ4 framing).
+    const std::size_t most = std::size_t(width) * std::size_t(height) * 5 + 1024;
+    if (size < 0 || std::size_t(size) > most) {
+        why = "has an impossible size";
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        why = "cannot be read";
+        return nullptr;
+    }
+    pagecodec::Header header;
+    if (!pagecodec::readHeader(bytes.data(), bytes.size(), header)) {
+        why = "is not a packed page";
+        return nullptr;
+    }
+    if (header.width != width || header.height != height) {
+        why = "is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+              ", the library expects " + std::to_string(width) + "x" + std::to_string(height);
+        return nullptr;
+    }
+    auto px = PixelBuffer::create(width, height, true);
+    if (!px) {
+        why = "has no memory for its pixels";
+        return nullptr;
+    }
+    if (!pagecodec::decode(bytes.data(), bytes.size(), px->data(),
+                           std::size_t(width) * std::size_t(height))) {
+        why = "is damaged";
+        return nullptr;
+    }
+    px->touch();
+    return px;
+}
+
 }  // namespace
 
 struct ArtLibrary::Impl {
@@ -189,6 +238,8 @@ struct ArtLibrary::Impl {
                            });
         const Json& pages = field(root, "pages", "library");
         if (!pages.is_array()) fail("library.pages: not a list");
+        // A decoder handed in (tests) reads the PNGs; the packed files are the default's.
+        const bool usePacked = !options.decode && options.packedPages;
         auto decode = options.decode ? options.decode : defaultDecode;
         const int scale = art.scale_;
         for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -203,8 +254,24 @@ struct ArtLibrary::Impl {
             if (!safeRelative(file))
                 fail(w + ": file name \"" + file + "\" is not a plain relative path");
             const std::string full = resolve(file);
+            std::string packed;
+            if (usePacked && pages[i].contains("packed")) {
+                const Json& p = pages[i]["packed"];
+                const std::string key = std::to_string(scale);
+                if (p.is_object() && p.contains(key)) {
+                    packed = text(p[key], w + ".packed");
+                    if (!safeRelative(packed))
+                        fail(w + ": file name \"" + packed + "\" is not a plain relative path");
+                    packed = resolve(packed);
+                }
+            }
             const int pw = width * scale, ph = height * scale;
-            art.pages_.push_back(std::make_shared<ImageSource>(pw, ph, [decode, full, pw, ph]() {
+            art.pages_.push_back(std::make_shared<ImageSource>(pw, ph, [=]() {
+                if (!packed.empty()) {
+                    std::string why;
+                    if (auto px = readPackedPage(packed, pw, ph, why)) return px;
+                    Log::write("Art: atlas page " + packed + " " + why + "; reading " + full);
+                }
                 auto px = decode(full);
                 if (!px) {
                     Log::write("Art: atlas page " + full + " cannot be read");

@@ -40,6 +40,9 @@ struct ArtLoadOptions {
     double contentScale = 1;
     // Decodes an atlas page; the PNG reader when empty (tests put failures here).
     std::function<std::shared_ptr<PixelBuffer>(const std::string& path)> decode;
+    // Reads the pages' packed files where the library names them (faster than PNG); PNG only
+    // when false.
+    bool packedPages = true;
 };
 
 // The compiled art library (library.json written by tools/artc, with its atlas pages): reads

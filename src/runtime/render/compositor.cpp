@@ -553,15 +553,21 @@ struct StageFrame {
 };
 }  // namespace
 
-std::string writeFramePng(Stage& stage, const std::string& path) {
+std::shared_ptr<PixelBuffer> composeFrame(Stage& stage) {
     StageFrame& frame = stage.attachment<StageFrame>();
     const int w = stage.stageWidth(), h = stage.stageHeight();
     if (!frame.pixels || frame.pixels->width() != w || frame.pixels->height() != h)
         frame.pixels = PixelBuffer::create(w, h);
-    if (!frame.pixels)
-        return "the stage size " + std::to_string(w) + "x" + std::to_string(h) + " cannot be drawn";
-    renderStage(stage, *frame.pixels);
-    if (!writePng(*frame.pixels, path)) return "cannot write " + path;
+    if (frame.pixels) renderStage(stage, *frame.pixels);
+    return frame.pixels;
+}
+
+std::string writeFramePng(Stage& stage, const std::string& path) {
+    const auto pixels = composeFrame(stage);
+    if (!pixels)
+        return "the stage size " + std::to_string(stage.stageWidth()) + "x" +
+               std::to_string(stage.stageHeight()) + " cannot be drawn";
+    if (!writePng(*pixels, path)) return "cannot write " + path;
     return "";
 }
 

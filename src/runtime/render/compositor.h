@@ -72,6 +72,9 @@ void renderStage(Stage& stage, PixelBuffer& target);
 // to it) and writes the frame as a PNG file. Returns "" on success, else why it failed (a log
 // line is written too). What the headless driver's frame shots use.
 std::string writeFramePng(Stage& stage, const std::string& path);
+// Draws the stage into that kept frame buffer and returns it; nullptr (and a log line) when the
+// stage's size cannot be drawn.
+std::shared_ptr<PixelBuffer> composeFrame(Stage& stage);
 
 // Draws any display object into a pixel buffer (see Compositor::draw). Uses a compositor of
 // its own that keeps nothing between calls.
