@@ -355,6 +355,22 @@ Compositor::Compositor() : state_(std::make_unique<State>()) {
 }
 Compositor::~Compositor() = default;
 
+std::size_t Compositor::keptPictureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, band] : state_->bands)
+        bytes += band.pixels.pixels.capacity() * sizeof(std::uint32_t);
+    for (const auto& [object, group] : state_->groups)
+        bytes += group.pixels.pixels.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
+
+std::size_t Compositor::scratchBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& s : state_->pool)
+        bytes += s->pixels.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
+
 void Compositor::invalidate() {
     state_->havePrevious = false;
     state_->previous.clear();

@@ -51,6 +51,11 @@ class Compositor {
     void invalidate();
 
     const RenderStats& stats() const { return stats_; }
+
+    // Bytes held between frames: kept pictures (still stretches of the screen and subtrees
+    // kept rasterised) and the scratch surfaces of layers and masks.
+    std::size_t keptPictureBytes() const;
+    std::size_t scratchBytes() const;
     // The process-wide render tick of this compositor's latest frame or draw; the
     // ImageSources of the sprites it drew are stamped with it (setLastUse), so the art loader
     // can release pages that have not been drawn for a while.
