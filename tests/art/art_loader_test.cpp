@@ -346,6 +346,29 @@ TEST(ArtLoader, IdlePagesAreReleasedAndDecodeAgain) {
     EXPECT_EQ(again->getPixel32(10, 10), target->getPixel32(10, 10));
 }
 
+TEST(ArtLoader, PagesGoAWhileAfterTheLatestFrameStoppedDrawingThem) {
+    LoadedArt a;
+    ASSERT_TRUE(a.art);
+    const std::size_t clothPage = pageOf(a, "curtain_cloth"), imagePage = pageOf(a, "bg0");
+    auto cloth = a.library.create("curtain_cloth");
+    auto image = a.library.create("bg0");
+    auto target = zr::PixelBuffer::create(64, 64);
+    zr::draw(*target, *cloth);
+    EXPECT_EQ(a.art->releaseIdle(0, 2000), 0u);
+    EXPECT_EQ(a.art->releaseIdle(5000, 2000), 0u) << "the latest frame's page stays";
+    zr::draw(*target, *image);  // the screen changes at 5 s
+    EXPECT_EQ(a.art->releaseIdle(5000, 2000), 0u);
+    EXPECT_EQ(a.art->releaseIdle(7000, 2000), 0u) << "not idle long enough";
+    EXPECT_TRUE(a.art->page(clothPage)->loaded());
+    EXPECT_EQ(a.art->releaseIdle(7001, 2000), 1u);
+    EXPECT_FALSE(a.art->page(clothPage)->loaded());
+    EXPECT_TRUE(a.art->page(imagePage)->loaded());
+    zr::draw(*target, *cloth);  // back: it decodes again and counts as fresh
+    EXPECT_TRUE(a.art->page(clothPage)->loaded());
+    EXPECT_EQ(a.art->releaseIdle(8000, 2000), 0u);
+    EXPECT_EQ(a.art->releaseIdle(9500, 2000), 1u) << "the image page, idle since 7 s";
+}
+
 TEST(ArtLoader, ImagesBecomeBitmapsOfTheirOwn) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);

@@ -634,6 +634,28 @@ std::size_t ArtLibrary::trimTo(std::size_t bytes) {
     return released;
 }
 
+std::size_t ArtLibrary::releaseIdle(std::int64_t nowMs, std::int64_t idleMs) {
+    if (seenTick_.size() != pages_.size()) {
+        seenTick_.assign(pages_.size(), 0);
+        seenAtMs_.assign(pages_.size(), nowMs);
+    }
+    const std::uint64_t latest = latestUse();
+    std::size_t released = 0;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        ImageSource& p = *pages_[i];
+        // Drawn since the previous call, or still drawn by the latest frame: in use now.
+        if (p.lastUse() != seenTick_[i] || (p.loaded() && p.lastUse() == latest)) {
+            seenTick_[i] = p.lastUse();
+            seenAtMs_[i] = nowMs;
+        }
+        if (p.loaded() && p.lastUse() != latest && nowMs - seenAtMs_[i] > idleMs) {
+            p.release();
+            ++released;
+        }
+    }
+    return released;
+}
+
 std::shared_ptr<Bitmap> ArtLibrary::createBitmap(const Library& library, std::string_view name) {
     auto image = std::dynamic_pointer_cast<const ImageSymbol>(library.find(name));
     if (!image) {
