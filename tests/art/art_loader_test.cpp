@@ -314,8 +314,10 @@ TEST(ArtLoader, IdlePagesAreReleasedAndDecodeAgain) {
     auto target = zr::PixelBuffer::create(64, 64);
     zr::draw(*target, *cloth);
     EXPECT_EQ(a.art->loadedPages(), 1u);
-    EXPECT_EQ(a.art->loadedBytes(),
-              std::size_t(a.art->page(clothPage)->width()) * a.art->page(clothPage)->height() * 4);
+    EXPECT_EQ(a.art->loadedBytes(), a.art->page(clothPage)->loadedBytes());
+    EXPECT_GE(a.art->loadedBytes(),
+              std::size_t(a.art->page(clothPage)->width()) * a.art->page(clothPage)->height() * 4)
+        << "the cloth covers its whole page";
     EXPECT_NE(target->getPixel32(10, 10), 0u);
     const std::uint64_t drawnAt = a.art->page(clothPage)->lastUse();
     EXPECT_GT(drawnAt, 0u) << "the compositor stamps the pages it draws";
@@ -344,6 +346,24 @@ TEST(ArtLoader, IdlePagesAreReleasedAndDecodeAgain) {
     zr::draw(*again, *cloth);
     EXPECT_TRUE(a.art->page(clothPage)->loaded());
     EXPECT_EQ(again->getPixel32(10, 10), target->getPixel32(10, 10));
+}
+
+TEST(ArtLoader, APageDecodesOnlyTheRowsThatAreDrawn) {
+    LoadedArt a(1, R"svg(
+<g zv:symbol="upper"><rect width="600" height="400" fill="#ff0000"/></g>
+<g zv:symbol="lower"><rect width="600" height="400" fill="#0000ff"/></g>)svg");
+    ASSERT_TRUE(a.art);
+    ASSERT_EQ(pageOf(a, "upper"), pageOf(a, "lower")) << "one file, one page";
+    const auto& page = *a.art->page(pageOf(a, "upper"));
+    const std::size_t whole = std::size_t(page.width()) * std::size_t(page.height()) * 4;
+    auto target = zr::PixelBuffer::create(700, 500);
+    zr::draw(*target, *a.library.create("lower"));
+    EXPECT_EQ(target->getPixel32(300, 200), 0xff0000ffu);
+    EXPECT_LT(a.art->loadedBytes(), whole * 3 / 4) << "the upper picture's rows stay packed";
+    target->fill(0);
+    zr::draw(*target, *a.library.create("upper"));
+    EXPECT_EQ(target->getPixel32(300, 200), 0xffff0000u);
+    EXPECT_GE(a.art->loadedBytes(), whole);
 }
 
 TEST(ArtLoader, PagesGoAWhileAfterTheLatestFrameStoppedDrawingThem) {

@@ -56,6 +56,26 @@ TEST(PageCodec, PicturesComeBackExactly) {
     EXPECT_LT(encode(empty.data(), 1000, 1000).size(), 20000u);
 }
 
+TEST(PageCodec, ABandDecodesOnlyItsRows) {
+    const auto px = picture(50, 70, [](int x, int y) { return std::uint32_t(x * 1000 + y + 1); });
+    const auto file = encode(px.data(), 50, 70, 32);
+    zr::pagecodec::Header h;
+    ASSERT_TRUE(zr::pagecodec::readHeader(file.data(), file.size(), h));
+    ASSERT_EQ(h.bands(), 3) << "32 + 32 + 6 rows";
+    for (int band = 0; band < 3; ++band) {
+        SCOPED_TRACE(band);
+        std::vector<std::uint32_t> out(px.size(), 0);
+        ASSERT_TRUE(zr::pagecodec::decodeBand(file.data(), h, band, out.data()));
+        for (int y = 0; y < 70; ++y) {
+            const bool inBand = y / 32 == band;
+            const std::size_t at = std::size_t(y) * 50 + 7;
+            EXPECT_EQ(out[at], inBand ? px[at] : 0u) << "row " << y;
+        }
+    }
+    std::vector<std::uint32_t> out(px.size());
+    EXPECT_FALSE(zr::pagecodec::decodeBand(file.data(), h, 3, out.data())) << "no such band";
+}
+
 TEST(PageCodec, DamagedFilesAreRefused) {
     const auto px = picture(64, 48, [](int x, int y) { return (x ^ y) % 5 ? 0xff102030u : 0u; });
     const auto good = encode(px.data(), 64, 48);
@@ -76,7 +96,7 @@ TEST(PageCodec, DamagedFilesAreRefused) {
     EXPECT_FALSE(decode(good.data(), good.size(), out.data(), out.size() - 1)) << "too few pixels";
     // A block whose sequences point before the picture or overrun it.
     auto block = [](std::vector<std::uint8_t> body) {
-        std::vector<std::uint8_t> f = {'Z', 'P', 'G', '1', 2, 0, 0, 0, 1, 0, 0, 0};
+        std::vector<std::uint8_t> f = {'Z', 'P', 'G', '1', 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
         const auto n = std::uint32_t(body.size());
         for (int i = 0; i < 4; ++i)
             f.push_back(std::uint8_t(n >> (8 * i)));

@@ -56,7 +56,7 @@ ImageSymbol::ImageSymbol(std::string name, Graphics graphics, std::shared_ptr<Im
 std::shared_ptr<Bitmap> ImageSymbol::createBitmap() const {
     if (!page_) return nullptr;
     const bool wasLoaded = page_->loaded();
-    const auto& px = page_->pixels();
+    const auto& px = page_->pixels(source_);
     if (!px || px->disposed() || source_.x < 0 || source_.y < 0 ||
         source_.x + source_.width > px->width() || source_.y + source_.height > px->height()) {
         Log::write("Art: the picture of image '" + name() + "' cannot be loaded");
@@ -156,50 +156,109 @@ std::shared_ptr<PixelBuffer> defaultDecode(const std::string& path) {
     return readPng(path);
 }
 
-// A page in the packed format, of the size the library gives; nullptr and the reason in `why`.
-std::shared_ptr<PixelBuffer> readPackedPage(const std::string& path, int width, int height,
-                                            std::string& why) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        why = "cannot be opened";
-        return nullptr;
+// A page in the packed format: its file is read on first use and kept while the page is, and
+// only the bands of rows that are drawn are decoded. A missing or damaged packed file hands
+// over to the page's PNG (one log line), which is then read whole.
+class PackedPage final : public ImageSource::AreaLoader {
+  public:
+    using PngLoader = std::function<std::shared_ptr<PixelBuffer>()>;
+    PackedPage(std::string path, std::string pngPath, PngLoader png, int width, int height)
+        : path_(std::move(path)),
+          pngPath_(std::move(pngPath)),
+          png_(std::move(png)),
+          width_(width),
+          height_(height) {}
+
+    bool load(std::shared_ptr<PixelBuffer>& pixels, const IntRect& area) override {
+        if (usePng_) return loadPng(pixels);
+        std::string why;
+        if (file_.empty() && !readFile(why)) return handOver(pixels, why);
+        if (!pixels) pixels = PixelBuffer::create(width_, height_, true);
+        if (!pixels) return false;
+        const int first = area.y / header_.bandRows;
+        const int last = (area.y + area.height - 1) / header_.bandRows;
+        for (int b = first; b <= last && b < header_.bands(); ++b) {
+            if (decoded_[std::size_t(b)]) continue;
+            if (!pagecodec::decodeBand(file_.data(), header_, b, pixels->data()))
+                return handOver(pixels, "is damaged");
+            decoded_[std::size_t(b)] = true;
+            decodedRows_ += std::min(header_.bandRows, height_ - b * header_.bandRows);
+        }
+        return true;
     }
-    const std::streamoff size = in.tellg();
-    // A page never packs larger than its pixels (plus the little LZ4 framing).
-    const std::size_t most = std::size_t(width) * std::size_t(height) * 5 + 1024;
-    if (size < 0 || std::size_t(size) > most) {
-        why = "has an impossible size";
-        return nullptr;
+
+    void forget() override {
+        std::vector<std::uint8_t>().swap(file_);
+        decoded_.clear();
+        decodedRows_ = 0;
+        pngBytes_ = 0;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        why = "cannot be read";
-        return nullptr;
+
+    std::size_t loadedBytes() const override {
+        return pngBytes_ + file_.size() + std::size_t(decodedRows_) * std::size_t(width_) * 4;
     }
-    pagecodec::Header header;
-    if (!pagecodec::readHeader(bytes.data(), bytes.size(), header)) {
-        why = "is not a packed page";
-        return nullptr;
+
+  private:
+    bool loadPng(std::shared_ptr<PixelBuffer>& pixels) {
+        if (pixels && pngBytes_) return true;
+        pixels = png_();
+        pngBytes_ = pixels ? pixels->byteSize() : 0;
+        return pixels != nullptr;
     }
-    if (header.width != width || header.height != height) {
-        why = "is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
-              ", the library expects " + std::to_string(width) + "x" + std::to_string(height);
-        return nullptr;
+
+    bool handOver(std::shared_ptr<PixelBuffer>& pixels, const std::string& why) {
+        Log::write("Art: atlas page " + path_ + " " + why + "; reading " + pngPath_);
+        usePng_ = true;
+        forget();
+        pixels.reset();
+        return loadPng(pixels);
     }
-    auto px = PixelBuffer::create(width, height, true);
-    if (!px) {
-        why = "has no memory for its pixels";
-        return nullptr;
+
+    bool readFile(std::string& why) {
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
+        if (!in) {
+            why = "cannot be opened";
+            return false;
+        }
+        const std::streamoff size = in.tellg();
+        // A page never packs much larger than its pixels (plus the little LZ4 framing).
+        const std::size_t most = std::size_t(width_) * std::size_t(height_) * 5 + 65536;
+        if (size < 0 || std::size_t(size) > most) {
+            why = "has an impossible size";
+            return false;
+        }
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+            why = "cannot be read";
+            return false;
+        }
+        pagecodec::Header header;
+        if (!pagecodec::readHeader(bytes.data(), bytes.size(), header)) {
+            why = "is not a packed page";
+            return false;
+        }
+        if (header.width != width_ || header.height != height_) {
+            why = "is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                  ", the library expects " + std::to_string(width_) + "x" + std::to_string(height_);
+            return false;
+        }
+        file_ = std::move(bytes);
+        header_ = std::move(header);
+        decoded_.assign(std::size_t(header_.bands()), false);
+        return true;
     }
-    if (!pagecodec::decode(bytes.data(), bytes.size(), px->data(),
-                           std::size_t(width) * std::size_t(height))) {
-        why = "is damaged";
-        return nullptr;
-    }
-    px->touch();
-    return px;
-}
+
+    std::string path_, pngPath_;
+    PngLoader png_;
+    int width_, height_;
+    bool usePng_ = false;
+    std::vector<std::uint8_t> file_;
+    pagecodec::Header header_;
+    std::vector<bool> decoded_;
+    int decodedRows_ = 0;
+    std::size_t pngBytes_ = 0;
+};
 
 }  // namespace
 
@@ -266,12 +325,7 @@ struct ArtLibrary::Impl {
                 }
             }
             const int pw = width * scale, ph = height * scale;
-            art.pages_.push_back(std::make_shared<ImageSource>(pw, ph, [=]() {
-                if (!packed.empty()) {
-                    std::string why;
-                    if (auto px = readPackedPage(packed, pw, ph, why)) return px;
-                    Log::write("Art: atlas page " + packed + " " + why + "; reading " + full);
-                }
+            auto png = [=]() {
                 auto px = decode(full);
                 if (!px) {
                     Log::write("Art: atlas page " + full + " cannot be read");
@@ -284,7 +338,12 @@ struct ArtLibrary::Impl {
                     return std::shared_ptr<PixelBuffer>();
                 }
                 return px;
-            }));
+            };
+            if (packed.empty())
+                art.pages_.push_back(std::make_shared<ImageSource>(pw, ph, png));
+            else
+                art.pages_.push_back(std::make_shared<ImageSource>(
+                    pw, ph, std::make_unique<PackedPage>(packed, full, png, pw, ph)));
         }
     }
 
@@ -592,7 +651,7 @@ std::size_t ArtLibrary::loadedPages() const {
 std::size_t ArtLibrary::loadedBytes() const {
     std::size_t bytes = 0;
     for (const auto& p : pages_)
-        if (p->loaded()) bytes += std::size_t(p->width()) * std::size_t(p->height()) * 4;
+        bytes += p->loadedBytes();
     return bytes;
 }
 
@@ -627,7 +686,7 @@ std::size_t ArtLibrary::trimTo(std::size_t bytes) {
     for (ImageSource* p : loaded) {
         if (held <= bytes) break;
         if (latest > 0 && p->lastUse() == latest) break;
-        held -= std::size_t(p->width()) * std::size_t(p->height()) * 4;
+        held -= p->loadedBytes();
         p->release();
         ++released;
     }

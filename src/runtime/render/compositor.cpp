@@ -217,7 +217,7 @@ class Executor {
                 const Surface& dst, const IntRect& clip) {
         if (!s.image || s.source.isEmpty()) return;
         s.image->setLastUse(counter_);
-        const auto& px = s.image->pixels();
+        const auto& px = s.image->pixels(s.source);
         if (!px || px->disposed()) return;
         const IntRect region = raster::intersect(s.source, px->rect());
         if (region.isEmpty()) return;

@@ -126,35 +126,69 @@ bool expandBlock(const std::uint8_t* ip, const std::uint8_t* end, std::uint8_t* 
 
 }  // namespace
 
-std::vector<std::uint8_t> encode(const std::uint32_t* pixels, int width, int height) {
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+std::vector<std::uint8_t> encode(const std::uint32_t* pixels, int width, int height, int bandRows) {
+    bandRows = std::clamp(bandRows, 1, std::max(1, height));
+    const int bands = (height + bandRows - 1) / bandRows;
     std::vector<std::uint8_t> out(kMagic, kMagic + 4);
     put32(out, std::uint32_t(width));
     put32(out, std::uint32_t(height));
-    put32(out, 0);  // the block's size, known once it is written
-    compressBlock(reinterpret_cast<const std::uint8_t*>(pixels), bytes, out);
-    const std::uint32_t block = std::uint32_t(out.size() - kHeaderBytes);
-    for (int i = 0; i < 4; ++i)
-        out[12 + std::size_t(i)] = std::uint8_t(block >> (8 * i));
+    put32(out, std::uint32_t(bandRows));
+    const std::size_t table = out.size();
+    out.resize(table + 4 * std::size_t(bands));  // the blocks' sizes, known once written
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels);
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    for (int b = 0; b < bands; ++b) {
+        const int rows = std::min(bandRows, height - b * bandRows);
+        const std::size_t before = out.size();
+        compressBlock(bytes + std::size_t(b) * std::size_t(bandRows) * rowBytes,
+                      std::size_t(rows) * rowBytes, out);
+        const std::uint32_t size = std::uint32_t(out.size() - before);
+        for (int k = 0; k < 4; ++k)
+            out[table + 4 * std::size_t(b) + std::size_t(k)] = std::uint8_t(size >> (8 * k));
+    }
     return out;
 }
 
 bool readHeader(const std::uint8_t* data, std::size_t size, Header& out) {
-    if (!data || size < kHeaderBytes || std::memcmp(data, kMagic, 4) != 0) return false;
-    const std::uint32_t w = load32(data + 4), h = load32(data + 8), block = load32(data + 12);
-    if (w == 0 || h == 0 || w > 65535 || h > 65535 || block != size - kHeaderBytes) return false;
-    out.width = int(w);
-    out.height = int(h);
-    out.blockBytes = block;
+    if (!data || size < 16 || std::memcmp(data, kMagic, 4) != 0) return false;
+    const std::uint32_t w = load32(data + 4), h = load32(data + 8), rows = load32(data + 12);
+    if (w == 0 || h == 0 || w > 65535 || h > 65535 || rows == 0 || rows > h) return false;
+    const std::size_t bands = (h + rows - 1) / rows;
+    if (size < 16 + 4 * bands) return false;
+    Header hd;
+    hd.width = int(w);
+    hd.height = int(h);
+    hd.bandRows = int(rows);
+    std::size_t at = 16 + 4 * bands;
+    for (std::size_t b = 0; b < bands; ++b) {
+        const std::size_t n = load32(data + 16 + 4 * b);
+        if (n > size - at) return false;
+        hd.start.push_back(at);
+        hd.bytes.push_back(n);
+        at += n;
+    }
+    if (at != size) return false;
+    out = std::move(hd);
     return true;
+}
+
+bool decodeBand(const std::uint8_t* data, const Header& h, int band, std::uint32_t* pixels) {
+    if (band < 0 || band >= h.bands()) return false;
+    const int top = band * h.bandRows, rows = std::min(h.bandRows, h.height - top);
+    const std::size_t rowWords = std::size_t(h.width);
+    const std::uint8_t* block = data + h.start[std::size_t(band)];
+    return expandBlock(block, block + h.bytes[std::size_t(band)],
+                       reinterpret_cast<std::uint8_t*>(pixels + std::size_t(top) * rowWords),
+                       std::size_t(rows) * rowWords * 4);
 }
 
 bool decode(const std::uint8_t* data, std::size_t size, std::uint32_t* pixels, std::size_t words) {
     Header h;
     if (!readHeader(data, size, h) || std::size_t(h.width) * std::size_t(h.height) != words)
         return false;
-    return expandBlock(data + kHeaderBytes, data + size, reinterpret_cast<std::uint8_t*>(pixels),
-                       words * 4);
+    for (int b = 0; b < h.bands(); ++b)
+        if (!decodeBand(data, h, b, pixels)) return false;
+    return true;
 }
 
 }  // namespace zr::pagecodec

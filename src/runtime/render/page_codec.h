@@ -10,25 +10,35 @@
 // screen's pages. Plain C++ without dependencies, so the art compiler writes what the runtime
 // reads and every build (the browser's included) decodes the same way.
 //
-// A page file: "ZPG1", then width, height and the block's size as 32-bit little-endian numbers,
-// then the block, which expands to width * height * 4 bytes (little-endian words).
+// The page is cut into bands of rows, one block each, so that a screen that shows a few
+// pictures of a page decodes only the bands they lie in.
+//
+// A page file: "ZPG1", then width, height, rows per band and each band's block size as 32-bit
+// little-endian numbers, then the blocks in order; a band's block expands to its rows' pixels
+// (width * 4 bytes a row, little-endian words).
 namespace zr::pagecodec {
 
-constexpr std::size_t kHeaderBytes = 16;
+constexpr int kBandRows = 32;
 
 struct Header {
-    int width = 0, height = 0;
-    std::size_t blockBytes = 0;
+    int width = 0, height = 0, bandRows = 0;
+    std::vector<std::size_t> start, bytes;  // each band's block: offset in the file, size
+    int bands() const { return static_cast<int>(start.size()); }
 };
 
 // The page file for these pixels (width * height words, rows without padding).
-std::vector<std::uint8_t> encode(const std::uint32_t* pixels, int width, int height);
+std::vector<std::uint8_t> encode(const std::uint32_t* pixels, int width, int height,
+                                 int bandRows = kBandRows);
 
 // Reads the header; false when the data is no page file or its sizes cannot hold.
 bool readHeader(const std::uint8_t* data, std::size_t size, Header& out);
 
-// Expands the page file's block into `words` pixels (the header's width * height). false when
-// the block is damaged: it never reads or writes beyond either buffer.
+// Expands band `band` of the file (`data` as read, with its header `h`) into its rows of
+// `pixels`, which holds the whole page. false when the block is damaged: it never reads or
+// writes beyond the file or the band's rows.
+bool decodeBand(const std::uint8_t* data, const Header& h, int band, std::uint32_t* pixels);
+
+// Expands every band into `words` pixels (the header's width * height).
 bool decode(const std::uint8_t* data, std::size_t size, std::uint32_t* pixels, std::size_t words);
 
 }  // namespace zr::pagecodec
