@@ -56,6 +56,13 @@ class Compositor {
     // kept rasterised) and the scratch surfaces of layers and masks.
     std::size_t keptPictureBytes() const;
     std::size_t scratchBytes() const;
+
+    // What the kept pictures may hold together: still stretches get what the kept subtrees
+    // leave, and a subtree that does not fit is drawn afresh each frame (same pixels, more
+    // work). About four phone frames.
+    static constexpr std::size_t kDefaultKeptPictureBudget = std::size_t(32) << 20;
+    void setKeptPictureBudget(std::size_t bytes);
+    std::size_t keptPictureBudget() const;
     // The process-wide render tick of this compositor's latest frame or draw; the
     // ImageSources of the sprites it drew are stamped with it (setLastUse), so the art loader
     // can release pages that have not been drawn for a while.
