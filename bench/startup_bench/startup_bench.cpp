@@ -4,8 +4,9 @@
 //   loop wall = X s          the headless loop on the virtual clock (slower profile)
 //   loop peak phone = N MB   peak resident memory of that run, phone and tablet profiles
 //   loop peak tablet = N MB
-// and, for comparison in the same run, the start with the atlas pages read from their PNGs and
-// a start that stops before composing its first frame.
+// and, for comparison in the same run, the start with the atlas pages read from their PNGs, a
+// start that stops before composing its first frame, and every 2x atlas page decoded from its
+// PNG and from its packed file, in this process.
 //
 //   startup_bench [--runs N]
 #include <sys/resource.h>
@@ -23,6 +24,10 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "runtime/log.h"
+#include "runtime/render/page_codec.h"
+#include "runtime/render/png.h"
 
 namespace {
 
@@ -119,6 +124,48 @@ std::string pngOnlyAssets(const fs::path& work) {
     return dir.string();
 }
 
+// Every 2x page decoded both ways, on this process's one thread.
+void decodeEveryPage() {
+    const fs::path built = ZORVINE_ASSETS_DIR;
+    std::ifstream in(built / "library.json");
+    nlohmann::json lib = nlohmann::json::parse(in, nullptr, false);
+    if (lib.is_discarded() || !lib.contains("pages")) return;
+    double pngMs = 0, packedMs = 0, mb = 0, pngFileMb = 0, packedFileMb = 0;
+    using Clock = std::chrono::steady_clock;
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    for (const auto& page : lib["pages"]) {
+        const fs::path png = built / page["files"]["2"].get<std::string>();
+        const fs::path packed = built / page["packed"]["2"].get<std::string>();
+        const auto t0 = Clock::now();
+        auto a = zr::readPng(png.string());
+        const auto t1 = Clock::now();
+        std::ifstream f(packed, std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)),
+                                        std::istreambuf_iterator<char>());
+        zr::pagecodec::Header h;
+        bool ok = zr::pagecodec::readHeader(bytes.data(), bytes.size(), h);
+        auto b = ok ? zr::PixelBuffer::create(h.width, h.height) : nullptr;
+        ok = b && zr::pagecodec::decode(bytes.data(), bytes.size(), b->data(),
+                                        std::size_t(h.width) * std::size_t(h.height));
+        const auto t2 = Clock::now();
+        if (!a || !ok) {
+            std::printf("  page %s cannot be decoded both ways\n", png.c_str());
+            return;
+        }
+        pngMs += ms(t0, t1);
+        packedMs += ms(t1, t2);
+        mb += double(a->byteSize()) / 1e6;
+        pngFileMb += double(fs::file_size(png)) / 1e6;
+        packedFileMb += double(bytes.size()) / 1e6;
+    }
+    std::printf(
+        "every 2x page decoded (%.0f MB of pixels): PNG %.0f ms (%.1f MB of files), "
+        "packed %.0f ms (%.1f MB of files)\n",
+        mb, pngMs, pngFileMb, packedMs, packedFileMb);
+}
+
 const char* verdict(bool within) {
     return within ? "within budget" : "OVER BUDGET";
 }
@@ -140,6 +187,8 @@ int main(int argc, char** argv) {
     const double noFrame = startMedian("start_no_frame.script", "", runs, log);
     const std::string png = pngOnlyAssets(work);
     const double pngStart = png.empty() ? 0 : startMedian("start.script", png, runs, log);
+    zr::Log::setEcho(false);
+    decodeEveryPage();
     std::printf("start without composing a frame median = %.0f ms\n", noFrame);
     std::printf("start median with PNG pages = %.0f ms\n", pngStart);
 
