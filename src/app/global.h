@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -32,16 +34,30 @@ struct CoinRules {
 struct NavRecord {
     std::optional<int> doll;
     int index = 0;
-    std::shared_ptr<StepTable> scenes;
+    std::shared_ptr<const StepTable> scenes;
     bool empty() const { return !doll.has_value(); }
     void clear() { *this = NavRecord{}; }
 };
 
+// One premium item for sale: the dolls whose art has it (the first draws it), its price in
+// diamonds and its item key in the first doll's art.
+struct StoreEntry {
+    std::vector<int> dolls;
+    std::int32_t price = 0;
+    std::string key;
+};
+
+// A category of the store catalogue with its items by code, in the order the store lists them.
+struct StoreCategory {
+    std::string name;
+    std::vector<std::pair<std::string, StoreEntry>> items;
+};
+
 // The premium items found in the dolls' art, by doll ("doll0"), category and price prefix, and
-// the store's catalogue built from them.
+// the store's catalogue built from them (nothing until the store first opens).
 struct StoreRecord {
     std::map<std::string, std::map<std::string, std::map<std::string, std::string>>> premium;
-    nlohmann::json data = nlohmann::json::object();
+    std::optional<std::vector<StoreCategory>> data;
 };
 
 // The application's configuration tables, its shared run-time records, and the settings store

@@ -56,25 +56,23 @@ void KScene::exitAction() {
 
 void KScene::callFunction(const std::optional<std::string>& category, const std::string& hook) {
     if (!category) return;
-    const std::optional<PresetMap>* presets = nullptr;
+    // The header: the step record for "scene", else the doll's record of the category.
+    const PresetHooks* header = nullptr;
     if (*category == "scene") {
-        if (!meta) return;
-        if (hook == "on_enter") presets = &meta->on_enter;
-    } else {
-        if (!doll) return;
+        header = meta.get();
+    } else if (doll) {
         auto rec = doll->item_dic.find(*category);
-        if (rec == doll->item_dic.end() || !rec->second) return;
-        if (hook == "on_select") presets = &rec->second->on_select;
-        if (hook == "on_unselect") presets = &rec->second->on_unselect;
-        if (hook == "on_seted") presets = &rec->second->on_seted;
+        if (rec != doll->item_dic.end()) header = rec->second.get();
     }
-    if (!presets || !presets->has_value() || !doll) return;
-    for (const auto& [presetName, selector] : **presets) {
+    const PresetMap* presets = header ? header->hook(hook) : nullptr;
+    if (!presets || !doll) return;
+    for (const auto& [presetName, selector] : *presets) {
         auto preset = Global::animations.find(presetName);
         if (preset == Global::animations.end()) continue;
-        for (const auto& [part, operations] : preset->second) {
-            // "all" takes the whole preset; another selector only the part of that name.
-            if (selector != "all" && selector != part) continue;
+        // "all" plays the whole preset; another selector the preset's sub-record of that name.
+        const PartOperations* group = preset->second.group(selector);
+        if (!group) continue;
+        for (const auto& [part, operations] : *group) {
             const auto clips = doll->getItemListMC(part);
             if (!clips.empty()) Util::callFunction(clips.front(), operations);
         }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,10 +11,12 @@
 #include "doll/catalogue.h"
 #include "runtime/clip.h"
 #include "runtime/text_field.h"
+#include "ui/ktimer.h"
 
 namespace zv {
 
 class Doll;
+struct ItemCategory;
 class ScrollView;
 class ScrollViewWheel;
 
@@ -25,7 +28,7 @@ class KScene : public std::enable_shared_from_this<KScene> {
     virtual ~KScene() = default;
 
     std::string name;
-    std::shared_ptr<StepRecord> meta;
+    std::shared_ptr<const StepRecord> meta;
     std::shared_ptr<Doll> doll;
     std::function<void()> exit_callback;
     std::vector<std::weak_ptr<zr::TextField>> itxt_list;
@@ -35,6 +38,8 @@ class KScene : public std::enable_shared_from_this<KScene> {
     std::optional<std::string> curr_cat;
     std::int32_t curr_item_idx = 0, curr_color_idx = 0, tmp_curr_item_idx = 0;
     std::int32_t tkn = 0;
+    // The strip's clips: the thumbnail of item i under "i", its mark under "inew" or "ilock".
+    std::map<std::string, std::shared_ptr<zr::DisplayObject>> bar_items_objs;
 
     virtual void enter();
     void enter_completed();
@@ -43,9 +48,35 @@ class KScene : public std::enable_shared_from_this<KScene> {
     // Runs the catalogue's animation hook of a category ("scene" for the step's own presets).
     void callFunction(const std::optional<std::string>& category, const std::string& hook);
 
+    // ---- the item bar of the dressing screens (src/doll/item_bar.cpp)
+    // Builds the category wheel, the colour wheel and the thumbnail strip, and shows the first
+    // category. Throws when one of the three clips is missing.
+    void parseItemBar(const std::shared_ptr<zr::Clip>& catWheel,
+                      const std::shared_ptr<zr::Clip>& colorWheel,
+                      const std::shared_ptr<zr::Clip>& strip);
+    void onSelectCat(int index, bool reload = false);
+    void onSelectItem(int index, const std::shared_ptr<zr::DisplayObject>& slot);
+    void onSelectColor(int index);
+    void showColorBar();
+    void hideColorBar();
+
     virtual void onHideCatBar() {}
     virtual void onHideColorBar() {}
     virtual void onShowColorBar() {}
+
+  private:
+    const ItemCategory* currentCategory() const;
+    int categoryCount() const;
+    void fillStrip(bool reload);
+    std::shared_ptr<zr::DisplayObject> buildThumbnail(const std::string& category,
+                                                      const std::string& key, zr::Rect& bounds,
+                                                      zr::Point& maskOffset);
+    void onTapSlot(int index, const std::shared_ptr<zr::DisplayObject>& slot);
+    void putOnDoll(const std::string& key);
+    void scheduleIdleHint();
+
+    bool color_pointer_lit_ = false;
+    std::weak_ptr<KTimer> idle_check_;  // the running timer keeps itself alive
 };
 
 }  // namespace zv

@@ -8,6 +8,7 @@
 #include "app/linker.h"
 #include "app/scene_registry.h"
 #include "app/value_conversions.h"
+#include "doll/progress.h"
 #include "runtime/log.h"
 #include "ui/ui.h"
 
@@ -106,18 +107,18 @@ void Nav::go_process() {
         } else if (screenName == "pick") {
             auto d = Global::dolls.find(i);
             if (d == Global::dolls.end()) throw std::runtime_error("no doll " + std::to_string(i));
-            auto first = d->second->scenes ? d->second->scenes->find(0) : StepTable::iterator{};
+            auto first =
+                d->second->scenes ? d->second->scenes->find(0) : StepTable::const_iterator{};
             if (!d->second->scenes || first == d->second->scenes->end())
                 throw std::runtime_error("doll " + std::to_string(i) + " has no steps");
             nav.doll = i;
             nav.index = 0;
             nav.scenes = d->second->scenes;
-            d->second->ended = true;
+            DollProgress::setEnded(i);
             screenName = sceneName = first->second->name;
         } else if (screenName == "fullreset") {
             screenName = sceneName = "menu";
-            for (auto& [idx, doll] : Global::dolls)
-                doll->ended = false;
+            DollProgress::resetAll();
         } else if (screenName == "show" && !nav.empty()) {
             auto d = Global::dolls.find(*nav.doll);
             if (d != Global::dolls.end() && d->second->custom_show)

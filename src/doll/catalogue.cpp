@@ -14,11 +14,11 @@ ParticlePreset itemParticles(std::string className, double x, double y, int atte
     return {std::move(className), x, y, "pp_doll_item", attempts, scale};
 }
 
-std::shared_ptr<StepRecord> step(std::string name,
-                                 std::vector<std::shared_ptr<CategoryRecord>> categories,
-                                 std::optional<PresetMap> onEnter = std::nullopt,
-                                 std::optional<double> difScale = std::nullopt,
-                                 bool single = false) {
+std::shared_ptr<const StepRecord> step(std::string name,
+                                       std::vector<std::shared_ptr<CategoryRecord>> categories,
+                                       std::optional<PresetMap> onEnter = std::nullopt,
+                                       std::optional<double> difScale = std::nullopt,
+                                       bool single = false) {
     auto s = std::make_shared<StepRecord>();
     s->name = std::move(name);
     if (single) {
@@ -111,8 +111,8 @@ std::shared_ptr<DollRecord> doll0() {
     auto d = std::make_shared<DollRecord>();
     d->label = "ABC";
     d->fmt = "tree";
-    d->scenes = std::make_shared<StepTable>();
-    auto& s = *d->scenes;
+    auto steps = std::make_shared<StepTable>();
+    auto& s = *steps;
     s[0] = step("makeup", {lips, blush}, head);
     s[1] = step("makeup", {eyes, eyebrows, eyelashes, illuminator}, head);
     s[2] = step("hairstyle", {hair}, head, std::nullopt, true);
@@ -120,6 +120,7 @@ std::shared_ptr<DollRecord> doll0() {
     s[4] = step("shoes", {shoes}, full, std::nullopt, true);
     s[5] = step("jewelry", {necklace, earring}, head, -25);
     s[6] = step("shoes", {pet}, full, std::nullopt, true);
+    d->scenes = std::move(steps);
     return d;
 }
 
@@ -134,14 +135,15 @@ std::shared_ptr<DollRecord> doll1() {
     d->label = "XYZ";
     d->fmt = "basic";
     d->custom_show = "show_men";
-    d->scenes = std::make_shared<StepTable>();
-    auto& s = *d->scenes;
+    auto steps = std::make_shared<StepTable>();
+    auto& s = *steps;
     s[0] = step("hairstyle_men", {withAmount("hair_men", 10)}, std::nullopt, std::nullopt, true);
     s[1] = step("hairstyle_men", {withAmount("eyes_men", 5)}, std::nullopt, std::nullopt, true);
     s[2] = step("dressup_men", {withAmount("top_men", 15, 4), withAmount("bottom_men", 15, 1)});
     s[3] = step("dressup_men", {withAmount("shoes_men", 8, 3)}, std::nullopt, std::nullopt, true);
     s[4] = step("hairstyle_men", {withAmount("glasses_men", 5)}, std::nullopt, -25, true);
     s[5] = step("dressup_men", {withAmount("pet_men", 25)}, std::nullopt, std::nullopt, true);
+    d->scenes = std::move(steps);
     return d;
 }
 
@@ -165,6 +167,30 @@ RunRecord breathing(std::optional<int> fend = std::nullopt) {
 
 }  // namespace
 
+const PresetMap* PresetHooks::hook(std::string_view name) const {
+    const std::optional<PresetMap>* h = name == "on_enter"      ? &on_enter
+                                        : name == "on_select"   ? &on_select
+                                        : name == "on_unselect" ? &on_unselect
+                                        : name == "on_seted"    ? &on_seted
+                                                                : nullptr;
+    return h && *h ? &**h : nullptr;
+}
+
+const PartOperations* AnimationPreset::group(const std::string& selector) const {
+    if (selector == "all") return &parts;
+    auto it = subs.find(selector);
+    return it == subs.end() ? nullptr : &it->second;
+}
+
+CategoryTable StepRecord::categories() const {
+    if (!items.empty() || !item) return items;
+    return {{0, item}};
+}
+
+bool isPremiumPrefix(std::string_view prefix) {
+    return prefix.size() > 1 && prefix.find('$', 1) != std::string_view::npos;
+}
+
 DollTable buildDollCatalogue() {
     return {{0, doll0()}, {1, doll1()}};
 }
@@ -173,33 +199,34 @@ AnimationTable buildAnimationPresets() {
     AnimationTable t;
     const auto boom = [](RunRecord r) { return OperationRecord{{"boomerang", std::move(r)}}; };
 
-    t["anim_respirar"] = {{"head_cnt", boom(breathing())},
-                          {"body_cnt", boom(breathing())},
-                          {"lips_cnt", boom(breathing(27))}};
-    t["anim_respirar_simple"] = {{"head_cnt", boom(breathing())}, {"body_cnt", boom(breathing())}};
+    t["anim_respirar"].parts = {{"head_cnt", boom(breathing())},
+                                {"body_cnt", boom(breathing())},
+                                {"lips_cnt", boom(breathing(27))}};
+    t["anim_respirar_simple"].parts = {{"head_cnt", boom(breathing())},
+                                       {"body_cnt", boom(breathing())}};
 
     RunRecord continuous = boomerang(9, 2, 2, true);
     continuous.timer = TimerSpec{0, 5000, false};
-    t["anim_parpadeo_continuo"] = {{"optic_cnt", boom(continuous)}};
+    t["anim_parpadeo_continuo"].parts = {{"optic_cnt", boom(continuous)}};
 
     RunRecord twice = boomerang(9, 4, 2, true);
     twice.set_lock = 1;
     twice.force = true;
     twice.temp_lock = TempLock{0, 3000};
-    t["anim_doble_parpadeo"] = {{"optic_cnt", boom(twice)}};
+    t["anim_doble_parpadeo"].parts = {{"optic_cnt", boom(twice)}};
 
-    t["anim_cejas"] = {{"eyebrows_cnt", boom(boomerang(4, 4, 1, true))}};
+    t["anim_cejas"].parts = {{"eyebrows_cnt", boom(boomerang(4, 4, 1, true))}};
 
     RunRecord close = boomerang(11, 1, 1, false);
     close.lock = 1;
     close.force = true;
     close.set_lock = 1;
-    t["anim_cerrar_ojos"] = {{"optic_cnt", boom(close)}};
+    t["anim_cerrar_ojos"].parts = {{"optic_cnt", boom(close)}};
 
     RunRecord open = boomerang(11, 1, 1, true);
     open.force = true;
     open.set_lock = 0;
-    t["anim_abrir_ojos"] = {{"optic_cnt", boom(open)}};
+    t["anim_abrir_ojos"].parts = {{"optic_cnt", boom(open)}};
 
     RunRecord glance;
     glance.property = "position";
@@ -214,7 +241,7 @@ AnimationTable buildAnimationPresets() {
         {-1.2, 0, 1, "none"},
         {0, 0, 0.1, ""},
     });
-    t["anim_eyes_derecha_bucle"] = {{"eyes_cnt", OperationRecord{{"tween", glance}}}};
+    t["anim_eyes_derecha_bucle"].parts = {{"eyes_cnt", OperationRecord{{"tween", glance}}}};
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,7 +33,7 @@ struct TweenStep {
 // each operation reads its own.
 struct RunRecord {
     std::optional<TimerSpec> timer;
-    int lock = 0;
+    std::optional<int> lock;  // absent and 0 differ: a run with a lock frees it again at its end
     bool force = false;
     // tween
     std::string property;
@@ -45,16 +46,37 @@ struct RunRecord {
     bool where_end = false;
     std::optional<int> set_lock;
     std::optional<TempLock> temp_lock;
+    // particles, presetParticles: the particle profile of the effect
+    std::string profileName;
 };
 
 // Operation name ("tween", "boomerang", ...) → run record.
 using OperationRecord = std::vector<std::pair<std::string, RunRecord>>;
 // Part name of the doll's art → its operations.
-using AnimationPreset = std::vector<std::pair<std::string, OperationRecord>>;
-// Preset name → selector ("all", or the part name of a sub-record).
+using PartOperations = std::vector<std::pair<std::string, OperationRecord>>;
+
+// A named preset: its own parts, played whole for the selector "all", and named sub-records of
+// further parts, each played alone when a preset map names it as its selector.
+struct AnimationPreset {
+    PartOperations parts;
+    std::map<std::string, PartOperations> subs;
+
+    // The parts a selector plays; nothing for a sub-record the preset does not have.
+    const PartOperations* group(const std::string& selector) const;
+};
+
+// Preset name → selector ("all", or the name of one of the preset's sub-records).
 using PresetMap = std::vector<std::pair<std::string, std::string>>;
 
 // ---- the doll catalogue
+
+// The animation hooks a step or a category may carry; a screen runs them by name.
+struct PresetHooks {
+    std::optional<PresetMap> on_enter, on_select, on_unselect, on_seted;
+
+    // The hook of that name ("on_enter", ...), nothing for another name or an absent hook.
+    const PresetMap* hook(std::string_view name) const;
+};
 
 struct ParticlePreset {
     std::string className;
@@ -64,9 +86,9 @@ struct ParticlePreset {
     double dif_scale = 1;
 };
 
-// One part of the doll the player can change. The doll model fills in the item frames it finds
-// in the art (`frames`), so a record is shared by the step table and the model.
-struct CategoryRecord {
+// One part of the doll the player can change. Built-in data only: what the parse of the art
+// finds (item frames, defaults) lives in the doll model's own copy (ItemCategory, doll.h).
+struct CategoryRecord : PresetHooks {
     std::string name;
     std::optional<int> def;
     std::optional<int> instances;  // 1 when absent
@@ -74,24 +96,26 @@ struct CategoryRecord {
     std::optional<bool> cache;
     std::vector<std::string> linking;
     std::vector<std::string> remove;
-    std::optional<PresetMap> on_select, on_unselect, on_seted;
     std::optional<ParticlePreset> particles;
     std::optional<int> particle_amount;  // 10 when absent
-    // Item key (and "x" for the empty frame) → frame number, from the parse of the art.
-    std::map<std::string, int> frames;
 
     int instanceCount() const { return instances.value_or(1); }
 };
 
-struct StepRecord {
+using CategoryTable = std::map<int, std::shared_ptr<const CategoryRecord>>;
+
+struct StepRecord : PresetHooks {
     std::string name;  // screen name
-    std::shared_ptr<CategoryRecord> item;
-    std::map<int, std::shared_ptr<CategoryRecord>> items;
-    std::optional<PresetMap> on_enter;
+    std::shared_ptr<const CategoryRecord> item;
+    CategoryTable items;
     std::optional<double> dif_scale;
+
+    // The step's categories by wheel place: `items`, or {0: `item`} for a single-category step
+    // (so nothing has to write the table to give every step `items`).
+    CategoryTable categories() const;
 };
 
-using StepTable = std::map<int, std::shared_ptr<StepRecord>>;
+using StepTable = std::map<int, std::shared_ptr<const StepRecord>>;
 
 struct DollRecord {
     std::string label;
@@ -100,16 +124,18 @@ struct DollRecord {
     double show_dif_scale = 0;
     std::string fmt;  // "tree" or "basic"
     std::optional<std::string> custom_show;
-    std::shared_ptr<StepTable> scenes;
-    bool ended = false;
+    std::shared_ptr<const StepTable> scenes;
 };
 
-using DollTable = std::map<int, std::shared_ptr<DollRecord>>;
+// Built-in and never changed at run time: whether a doll was played in this game lives in the
+// player's progress (doll/progress.h), the parsed item frames in the doll model.
+using DollTable = std::map<int, std::shared_ptr<const DollRecord>>;
 using AnimationTable = std::map<std::string, AnimationPreset>;
 
-// Fresh copies of the built-in tables (the game keeps one each and changes `ended` and the parsed
-// frames at run time).
 DollTable buildDollCatalogue();
 AnimationTable buildAnimationPresets();
+
+// A premium item's prefix is a price, "$", then a code: a "$" after the first character.
+bool isPremiumPrefix(std::string_view prefix);
 
 }  // namespace zv

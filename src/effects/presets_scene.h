@@ -5,17 +5,13 @@
 
 namespace zv {
 
-// The particle presets of screen entries and exits. Until the particle system arrives no preset
-// starts anything, so callers go on at once (false: no exit effect started).
+// The particle presets played when a screen is entered or left.
 class PresetsScene {
   public:
+    // "on_enter": the entry burst, whose last frame calls `done`; true when it runs. Any other
+    // moment plays nothing and answers false (the caller goes on by itself).
     static bool callPresetParticles(const std::string& scene, const std::string& event,
-                                    std::function<void()> done = {}) {
-        (void)scene;
-        (void)event;
-        (void)done;
-        return false;
-    }
+                                    std::function<void()> done = {});
 };
 
 }  // namespace zv

@@ -14,7 +14,7 @@
 namespace zf {
 namespace {
 
-constexpr std::int64_t kPageIdleMs = 2000;
+constexpr std::int64_t kPageIdleMs = 1000;
 
 // The game itself: the compiled art loaded into the stage's library and the document clip
 // started on the stage.

@@ -20,6 +20,12 @@ void collectStageChange(DisplayObject* o, Stage* s,
 
 }  // namespace
 
+// Children that outlive their container (still held elsewhere) must not point back at it.
+Container::~Container() {
+    for (const auto& c : children_)
+        if (c) c->setParentInternal(nullptr);
+}
+
 const std::shared_ptr<DisplayObject>& Container::childAt(int index) const {
     static const std::shared_ptr<DisplayObject> none;
     if (index < 0 || index >= numChildren()) return none;
@@ -81,10 +87,20 @@ std::shared_ptr<DisplayObject> Container::removeChildAt(int index) {
     child->dispatchEvent(removed);
 
     Stage* s = child->stage();
-    if (s) {
+    auto* asContainer = dynamic_cast<Container*>(child.get());
+    if (s && (!asContainer || asContainer->children_.empty())) {
+        // A single object (a particle, say) needs no list of the subtree.
+        if (child->hasEventListener(ev::kRemovedFromStage)) {
+            Event e(ev::kRemovedFromStage);
+            child->dispatchEvent(e);
+        }
+        child->setStageInternal(nullptr);
+        s->forgetObject(child.get());
+    } else if (s) {
         std::vector<std::shared_ptr<DisplayObject>> changed;
         collectStageChange(child.get(), nullptr, changed);
         for (auto& o : changed) {
+            if (!o->hasEventListener(ev::kRemovedFromStage)) continue;
             Event e(ev::kRemovedFromStage);
             o->dispatchEvent(e);
         }
@@ -158,7 +174,9 @@ bool Container::hitTestLocal(Point local) const {
         if (!c->visible() || c->isMask()) continue;
         const Matrix& m = c->matrix();
         if (!m.isInvertible()) continue;
-        if (c->hitTestLocal(m.inverted().apply(local))) return true;
+        const Point inChild = m.inverted().apply(local);
+        if (c->clipRect() && !c->clipRect()->contains(inChild)) continue;
+        if (c->hitTestLocal(inChild)) return true;
     }
     return false;
 }

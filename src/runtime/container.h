@@ -13,6 +13,8 @@ class Container : public DisplayObject {
   public:
     static std::shared_ptr<Container> create() { return std::shared_ptr<Container>(new Container); }
 
+    ~Container() override;
+
     DisplayKind kind() const override { return DisplayKind::Container; }
     bool isInteractive() const override { return true; }
 

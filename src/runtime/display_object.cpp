@@ -179,6 +179,16 @@ void DisplayObject::setMask(std::shared_ptr<DisplayObject> mask) {
     markChanged();
 }
 
+void DisplayObject::setClipRect(std::optional<Rect> r) {
+    // A rectangle that is not finite would clip nothing sensible: treat it as empty.
+    if (r && !(std::isfinite(r->x) && std::isfinite(r->y) && std::isfinite(r->width) &&
+               std::isfinite(r->height)))
+        r = Rect{};
+    if (r == clipRect_) return;
+    clipRect_ = r;
+    markChanged();
+}
+
 void DisplayObject::setCacheAsBitmap(bool on) {
     if (on == cacheAsBitmap_) return;
     cacheAsBitmap_ = on;
@@ -188,7 +198,7 @@ void DisplayObject::setCacheAsBitmap(bool on) {
 // ---- bounds
 
 Rect DisplayObject::getBounds(const DisplayObject* targetSpace) const {
-    const Rect local = contentBounds();
+    const Rect local = visibleBounds();
     if (targetSpace == this) return local;
     Matrix m = concatenatedMatrix();
     if (targetSpace) m = targetSpace->concatenatedMatrix().inverted() * m;
@@ -211,6 +221,7 @@ bool DisplayObject::hitTestPoint(Point stagePoint, bool shapeFlag) const {
     const Matrix m = concatenatedMatrix();
     if (!m.isInvertible()) return false;
     const Point local = m.inverted().apply(stagePoint);
+    if (clipRect_ && !clipRect_->contains(local)) return false;
     if (!shapeFlag) return contentBounds().contains(local);
     return hitTestLocal(local);
 }
@@ -218,6 +229,14 @@ bool DisplayObject::hitTestPoint(Point stagePoint, bool shapeFlag) const {
 // ---- events
 
 bool DisplayObject::dispatchEvent(Event& event) {
+    // Nobody on the way listens (the common case of a particle leaving): nothing to build.
+    bool heard = hasEventListener(event.type());
+    for (DisplayObject* p = parent_; p && !heard; p = p->parent_)
+        heard = p->hasEventListener(event.type());
+    if (!heard) {
+        event.target_ = this;
+        return !event.defaultPrevented_;
+    }
     // The path is fixed before any listener runs, so tree changes made by listeners do not
     // change where this event goes. Strong references keep every node alive meanwhile.
     std::vector<std::shared_ptr<DisplayObject>> path;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <utility>
@@ -88,6 +89,12 @@ class DisplayObject : public EventDispatcher {
     const std::shared_ptr<DisplayObject>& mask() const { return mask_; }
     void setMask(std::shared_ptr<DisplayObject> mask);
     bool isMask() const { return maskUsers_ > 0; }
+    // A rectangle in the object's own space outside which neither the object nor anything
+    // below it shows or takes touches. It costs nothing beyond drawing what it lets through:
+    // drawing is cut to it, no mask layer is composed. Under a rotation or skew the drawing is
+    // cut to the device-pixel box around the turned rectangle (touches stay exact).
+    const std::optional<Rect>& clipRect() const { return clipRect_; }
+    void setClipRect(std::optional<Rect> r);
     // Asks the compositor to keep this subtree rasterised while nothing in it changes.
     bool cacheAsBitmap() const { return cacheAsBitmap_; }
     void setCacheAsBitmap(bool on);
@@ -102,10 +109,14 @@ class DisplayObject : public EventDispatcher {
     // ---- bounds
     // Bounds of the content in the object's own space.
     virtual Rect contentBounds() const = 0;
-    // Bounds in the space of targetSpace (nullptr: the stage / root space).
+    // Bounds (of what can show) in the space of targetSpace (nullptr: the stage / root space).
     Rect getBounds(const DisplayObject* targetSpace) const;
-    // Bounds in the parent's space.
-    Rect boundsInParent() const { return matrix().apply(contentBounds()); }
+    // The content bounds cut to the clip rectangle, if any: what can show.
+    Rect visibleBounds() const {
+        return clipRect_ ? contentBounds().intersected(*clipRect_) : contentBounds();
+    }
+    // Bounds in the parent's space (of what can show).
+    Rect boundsInParent() const { return matrix().apply(visibleBounds()); }
     double width() const { return boundsInParent().width; }
     double height() const { return boundsInParent().height; }
     // Rescales horizontally (vertically) so that the width (height) in the parent becomes v.
@@ -114,7 +125,8 @@ class DisplayObject : public EventDispatcher {
 
     // ---- hit testing (stage coordinates)
     // shapeFlag false: the point lies inside the bounds. True: the content itself covers it.
-    // Neither looks at visibility, masks or pointer settings; the stage's routing does.
+    // Neither looks at visibility, masks or pointer settings; the stage's routing does. Both
+    // respect the object's own clip rectangle.
     bool hitTestPoint(Point stagePoint, bool shapeFlag = false) const;
     // Shape-accurate test in local coordinates. Drawn content overrides it.
     virtual bool hitTestLocal(Point local) const { return contentBounds().contains(local); }
@@ -189,6 +201,7 @@ class DisplayObject : public EventDispatcher {
     ColorTransform colorTransform_;
     std::shared_ptr<DisplayObject> mask_;
     int maskUsers_ = 0;
+    std::optional<Rect> clipRect_;
     std::uint64_t changeStamp_ = 0;
 
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> attachments_;

@@ -4,6 +4,7 @@
 
 #include "runtime/display_object.h"
 #include "runtime/geometry.h"
+#include "runtime/pixel_buffer.h"
 
 namespace zr {
 
@@ -27,6 +28,10 @@ struct DrawCommand {
     // Colour of the content. Inside a group it is relative to the group, whose own colour
     // (alpha included) applies when the group is composited.
     ColorTransform color;
+    // Target pixels outside this rectangle are left alone, when `clipped`: the intersection of
+    // the clip rectangles of the object and its ancestors, in target pixels.
+    bool clipped = false;
+    IntRect clip;
     // Groups only.
     BlendMode blend = BlendMode::Normal;
     const DisplayObject* mask = nullptr;

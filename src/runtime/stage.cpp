@@ -8,13 +8,7 @@
 namespace zr {
 namespace {
 
-// One entry per object the tick must visit; holding it keeps the object alive while handlers
-// rearrange the tree.
-struct Tickable {
-    std::shared_ptr<DisplayObject> object;
-    bool clip;
-    bool listens;
-};
+using detail::Tickable;
 
 void collectTickables(const std::shared_ptr<DisplayObject>& o, std::vector<Tickable>& out) {
     const DisplayKind k = o->kind();
@@ -30,17 +24,28 @@ bool isContainerKind(DisplayKind k) {
     return k == DisplayKind::Container || k == DisplayKind::Clip || k == DisplayKind::Stage;
 }
 
-// Deepest visible content under a point given in the space of o's parent.
-DisplayObject* findContent(DisplayObject* o, Point inParent, Point stagePoint) {
+// A container that takes no input itself and keeps its children from it: touches pass
+// through the whole subtree to whatever lies below (sparkles over a button).
+bool passesInputThrough(const DisplayObject* o) {
+    return isContainerKind(o->kind()) && !o->mouseEnabled() &&
+           !static_cast<const Container*>(o)->mouseChildren();
+}
+
+// Deepest visible content under a point given in the space of o's parent. For input, subtrees
+// that let touches through are left out.
+DisplayObject* findContent(DisplayObject* o, Point inParent, Point stagePoint, bool forInput) {
     if (!o->visible() || o->isMask()) return nullptr;
+    if (forInput && passesInputThrough(o)) return nullptr;
     const Matrix& m = o->matrix();
     if (!m.isInvertible()) return nullptr;
     const Point local = m.inverted().apply(inParent);
+    if (o->clipRect() && !o->clipRect()->contains(local)) return nullptr;
     if (o->mask() && !o->mask()->hitTestPoint(stagePoint, true)) return nullptr;
     if (isContainerKind(o->kind())) {
         const auto& kids = static_cast<Container*>(o)->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if (DisplayObject* hit = findContent(it->get(), local, stagePoint)) return hit;
+            if (DisplayObject* hit = findContent(it->get(), local, stagePoint, forInput))
+                return hit;
         return nullptr;
     }
     return o->hitTestLocal(local) ? o : nullptr;
@@ -79,7 +84,12 @@ void Stage::setQuality(RenderQuality q) {
 
 void Stage::tick() {
     ++frameCount_;
-    std::vector<Tickable> visit;
+    // The list is kept between frames so that a frame allocates nothing; it is emptied at the
+    // end so that it keeps nothing alive. A tick started from inside a tick gets its own.
+    std::vector<Tickable> own;
+    std::vector<Tickable>& visit = ticking_ ? own : tickables_;
+    const bool outer = !ticking_;
+    ticking_ = true;
     visit.reserve(tickablesSeen_);
     collectTickables(sharedFromThis(), visit);
     tickablesSeen_ = visit.size();
@@ -92,18 +102,24 @@ void Stage::tick() {
         // Taken off the stage by an earlier handler: no more ticks for it.
         if (t.listens && t.object->stage() == this) t.object->dispatchHere(e);
     }
+    visit.clear();
+    if (outer) ticking_ = false;
     tweens_.update();
 }
 
 DisplayObject* Stage::hitContent(Point p) {
+    return topContent(p, false);
+}
+
+DisplayObject* Stage::topContent(Point p, bool forInput) {
     const auto& kids = children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (DisplayObject* hit = findContent(it->get(), p, p)) return hit;
+        if (DisplayObject* hit = findContent(it->get(), p, p, forInput)) return hit;
     return nullptr;
 }
 
 DisplayObject* Stage::hitTarget(Point p) {
-    DisplayObject* leaf = hitContent(p);
+    DisplayObject* leaf = topContent(p, true);
     if (!leaf) return this;
     DisplayObject* target = nullptr;
     for (DisplayObject* o = leaf; o && o != this; o = o->parent()) {

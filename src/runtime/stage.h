@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "runtime/clock.h"
 #include "runtime/container.h"
@@ -13,6 +14,16 @@
 namespace zr {
 
 enum class RenderQuality { High, Medium };
+
+namespace detail {
+// One entry per object the tick must visit; holding it keeps the object alive while handlers
+// rearrange the tree.
+struct Tickable {
+    std::shared_ptr<DisplayObject> object;
+    bool clip;
+    bool listens;
+};
+}  // namespace detail
 enum class Orientation { Default, UpsideDown, RotatedLeft, RotatedRight };
 
 // The root of the display tree: its size in device pixels, its frame rate and render quality,
@@ -58,6 +69,8 @@ class Stage : public Container {
 
     // The object that a touch at p would reach: the topmost visible content under the point,
     // resolved to the nearest ancestor that accepts pointer input; the stage when none does.
+    // Containers with neither mouseEnabled nor mouseChildren let touches through to what lies
+    // below them.
     DisplayObject* hitTarget(Point p);
     // The topmost visible object whose content covers p, whether or not it accepts input.
     DisplayObject* hitContent(Point p);
@@ -67,6 +80,7 @@ class Stage : public Container {
 
   private:
     Stage(int w, int h, const Clock& clock);
+    DisplayObject* topContent(Point p, bool forInput);
 
     int width_, height_;
     double frameRate_ = 20;
@@ -79,6 +93,8 @@ class Stage : public Container {
     Library library_;
     std::uint64_t frameCount_ = 0;
     std::size_t tickablesSeen_ = 64;
+    std::vector<detail::Tickable> tickables_;
+    bool ticking_ = false;
 
     std::weak_ptr<DisplayObject> pressed_;
     std::weak_ptr<DisplayObject> hovered_;

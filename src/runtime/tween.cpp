@@ -18,16 +18,28 @@ void TweenEngine::remove(const Tween* t) {
 void TweenEngine::update() {
     if (running_.empty()) return;
     const double now = clock_.nowMs() / 1000.0;
-    // Finish handlers start and stop tweens; work on a snapshot.
-    const auto snapshot = running_;
+    // Finish handlers start and stop tweens; work on a snapshot (a nested update its own).
+    std::vector<std::shared_ptr<Tween>> own;
+    std::vector<std::shared_ptr<Tween>>& snapshot = updating_ ? own : snapshot_;
+    const bool outer = !updating_;
+    updating_ = true;
+    snapshot.assign(running_.begin(), running_.end());
     for (const auto& t : snapshot)
         if (t->playing_) t->update(now);
+    snapshot.clear();
+    if (outer) updating_ = false;
 }
 
 void TweenEngine::stopAll() {
     const auto snapshot = running_;
     for (const auto& t : snapshot)
         t->stop();
+}
+
+void TweenEngine::stopFor(const DisplayObject* target, TweenProperty property) {
+    const auto snapshot = running_;
+    for (const auto& t : snapshot)
+        if (t->property_ == property && t->target_.lock().get() == target) t->stop();
 }
 
 std::shared_ptr<Tween> Tween::create(TweenEngine& engine, std::shared_ptr<DisplayObject> target,

@@ -22,6 +22,8 @@ class TweenEngine {
     void update();
     std::size_t runningCount() const { return running_.size(); }
     void stopAll();
+    // Stops the running tweens of one property of one object (a wobble the player grabs).
+    void stopFor(const DisplayObject* target, TweenProperty property);
 
   private:
     friend class Tween;
@@ -29,6 +31,9 @@ class TweenEngine {
     void remove(const Tween* t);
     const Clock& clock_;
     std::vector<std::shared_ptr<Tween>> running_;
+    // The snapshot update() works on, kept between frames (emptied after use).
+    std::vector<std::shared_ptr<Tween>> snapshot_;
+    bool updating_ = false;
 };
 
 // A property of a display object moving from a start to an end value over a time in seconds,

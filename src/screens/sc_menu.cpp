@@ -5,6 +5,7 @@
 #include "ads/kads.h"
 #include "app/global.h"
 #include "app/value_conversions.h"
+#include "doll/progress.h"
 #include "runtime/container.h"
 #include "store/store.h"
 #include "ui/anim_counter.h"
@@ -27,9 +28,9 @@ void Sc_menu::enter() {
 
     bool anyFinished = false;
     std::optional<int> firstUnfinished;
-    for (const auto& [i, doll] : Global::dolls) {
+    for (const auto& [i, record] : Global::dolls) {
         auto button = UI::getObjByName("_btn_pick_" + std::to_string(i));
-        if (doll->ended) {
+        if (DollProgress::isEnded(i)) {
             UI::setToogleSwitch(button.get(), true);
             anyFinished = true;
         } else if (!firstUnfinished) {
@@ -49,7 +50,7 @@ void Sc_menu::enter() {
     UI::animRotate(wiggle, 60, 0.15, 5);
 
     std::weak_ptr<KScene> weak = weak_from_this();
-    auto refresh = [weak] {
+    auto refresh = [weak](const std::string&) {
         if (auto self = std::dynamic_pointer_cast<Sc_menu>(weak.lock()))
             self->updateCoinsLabel(true);
     };

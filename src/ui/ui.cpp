@@ -202,9 +202,15 @@ void UI::setAnimDefaultForBtns(const std::shared_ptr<zr::DisplayObject>& button)
     // Now and then a sparkle on the button, from a random moment on.
     std::weak_ptr<zr::DisplayObject> weak = button;
     auto sparkle = KTimer::create(zr::Timer::create(Env::scheduler(), 20000, 0));
-    Garbage::prepareListener(*sparkle, zr::ev::kTimer, [weak](zr::Event&, KTimer&) {
+    Garbage::prepareListener(*sparkle, zr::ev::kTimer, [weak](zr::Event&, KTimer& self) {
         auto b = weak.lock();
-        if (b && Linker::is_active) KParticles::show(b, "button");
+        // A button gone from the screen (a closed dialog's) ends its sparkles.
+        if (!b || !b->parent()) {
+            zr::Log::write("Button sparkle stopped: its button is gone");
+            Garbage::removeTimer(&self);
+            return;
+        }
+        if (Linker::is_active) KParticles::show(b, "button");
     });
     Garbage::pushTimer(sparkle);
     std::weak_ptr<KTimer> weakTimer = sparkle;

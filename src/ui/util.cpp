@@ -358,11 +358,6 @@ void Util::preventOrientationChange() {
     Env::stage().setAutoOrients(false);
 }
 
-void Util::callFunction(const std::shared_ptr<zr::Clip>& clip, const OperationRecord& operations) {
-    (void)clip;
-    (void)operations;
-}
-
 std::shared_ptr<KTimer> Util::delayedFunctionCall(double delayMs, std::function<void()> fn) {
     const double whole = std::isfinite(delayMs) ? std::trunc(delayMs) : 0;
     auto k = KTimer::create(zr::Timer::create(Env::scheduler(), whole, 1));

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doll/animations.h"
 #include "doll/catalogue.h"
 #include "runtime/bitmap.h"
 #include "runtime/clip.h"
@@ -90,10 +91,27 @@ class Util {
                                      std::function<void(std::shared_ptr<zr::Bitmap>)> callback);
     static void preventOrientationChange();
 
-    // Plays the operations of an animation preset on a part clip. The preset interpreter comes
-    // with the doll's animations; until then the doll stands still.
+    // ---- the preset interpreter (doll/animations.cpp)
+    // Plays each operation of a record on a part clip, on a timer when its run record has one.
     static void callFunction(const std::shared_ptr<zr::Clip>& clip,
                              const OperationRecord& operations);
+    // Runs r->fnc on r->obj every r->timer->time_lapse ms, r->timer->times times (0: for ever),
+    // with the same record each time; tracked, so it ends with the screen.
+    static void timer(const std::shared_ptr<zr::Clip>& clip, const std::shared_ptr<LiveRun>& r);
+    // Position steps; false when refused (locked) or there is no clip.
+    static bool tween(const std::shared_ptr<zr::Clip>& clip, const std::shared_ptr<RunRecord>& r);
+    // Frame ping-pong; false when refused (locked) or there is no clip.
+    static bool boomerang(const std::shared_ptr<zr::Clip>& clip,
+                          const std::shared_ptr<RunRecord>& r);
+    static void particles(const std::shared_ptr<zr::Clip>& clip,
+                          const std::shared_ptr<RunRecord>& r);
+    static void presetParticles(const std::shared_ptr<zr::Clip>& clip,
+                                const std::shared_ptr<RunRecord>& r);
+    // A new clip of a library class on top of the document at a screen point, scaled for the
+    // screen width; nothing for an unknown class.
+    static std::shared_ptr<zr::Clip> buildPresetMC(const std::string& name, zr::Point at = {0, 0});
+    // One boomerang frame step on a clip (the per-frame tick; tests drive it directly).
+    static void boomerangTick(const std::shared_ptr<zr::Clip>& clip);
 
     // A one-shot call after `delayMs`; release the returned timer (Garbage::removeTimer) to
     // cancel it.

@@ -4,6 +4,7 @@
 #include "app/kscene.h"
 #include "app/nav.h"
 #include "app/scene_registry.h"
+#include "doll/progress.h"
 #include "runtime/log.h"
 #include "support/game_fixture.h"
 
@@ -75,9 +76,9 @@ TEST_F(NavFixture, WalkingADollsSteps) {
     EXPECT_EQ(g.scene(), "makeup");
     EXPECT_EQ(Global::_nav.doll, 0);
     EXPECT_EQ(Global::_nav.index, 0);
-    EXPECT_TRUE(Global::dolls[0]->ended) << "picking marks the doll at once";
+    EXPECT_TRUE(DollProgress::isEnded(0)) << "picking marks the doll at once";
     ASSERT_TRUE(Global::currentScene);
-    EXPECT_EQ(Global::currentScene->meta, (*Global::dolls[0]->scenes)[0]);
+    EXPECT_EQ(Global::currentScene->meta, Global::dolls[0]->scenes->at(0));
 
     const std::vector<std::string> steps = {"makeup", "hairstyle", "dressup",
                                             "shoes",  "jewelry",   "shoes"};
@@ -158,8 +159,8 @@ TEST_F(NavFixture, AFullResetClearsTheFinishedMarks) {
     go("pick", 1);
     go("fullreset");
     EXPECT_EQ(g.scene(), "menu");
-    EXPECT_FALSE(Global::dolls[0]->ended);
-    EXPECT_FALSE(Global::dolls[1]->ended);
+    EXPECT_FALSE(DollProgress::isEnded(0));
+    EXPECT_FALSE(DollProgress::isEnded(1));
 }
 
 TEST_F(NavFixture, AFailedBuildIsLoggedAndReleasesTheLock) {

@@ -63,15 +63,20 @@ class Runner {
     void run(const zr::DrawList& list, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const DrawCommand& c = list.commands[i];
+            if (c.op == DrawCommand::Op::EndGroup) continue;
+            cairo_save(cr_);
+            if (c.clipped) {
+                cairo_identity_matrix(cr_);
+                cairo_rectangle(cr_, c.clip.x, c.clip.y, c.clip.width, c.clip.height);
+                cairo_clip(cr_);
+            }
             if (c.op == DrawCommand::Op::BeginGroup) {
                 const std::size_t e = matchingEnd(list, i);
                 group(list, i, e);
                 i = e;
-                continue;
+            } else {
+                leaf(c);
             }
-            if (c.op == DrawCommand::Op::EndGroup) continue;
-            cairo_save(cr_);
-            leaf(c);
             cairo_restore(cr_);
         }
     }

@@ -126,6 +126,39 @@ TEST(IncrementalTest, RandomChangesDrawTheSameAsWholeFrames) {
     }
 }
 
+TEST(IncrementalTest, ScrollingInsideAClipRedrawsOnlyTheWindow) {
+    Fixture f;
+    Stage& st = *f.stage;
+    st.addChild(bitmapAt(makePicture(200, 160), 0, 0));
+    auto window = Container::create();
+    window->setPosition(20, 30);
+    window->setClipRect(Rect{0, 0, 60, 50});
+    auto strip = Container::create();
+    for (int i = 0; i < 12; ++i)
+        strip->addChild(bitmapAt(makePicture(40, 40, i), 5 + i * 45, 5));
+    window->addChild(strip);
+    st.addChild(window);
+    ASSERT_EQ(f.renderAndCompare("clip-0"), "");
+    const int xs[] = {-7, -60, -300, -400, 0, 33};
+    for (int i = 0; i < 6; ++i) {
+        strip->setX(xs[i]);
+        ASSERT_EQ(f.renderAndCompare("clip-" + std::to_string(i + 1)), "");
+        // The window is 60 x 50 device pixels at (20, 30): it touches 3 x 3 tiles, and nothing
+        // beyond them may be redrawn.
+        EXPECT_LE(f.compositor.stats().dirtyPixels, 3 * 3 * 32 * 32) << "step " << i;
+    }
+    // Off-window content changing costs nothing.
+    strip->childAt(11)->setAlpha(0.5);
+    strip->setX(0);
+    f.compositor.renderStage(st, *f.frame);
+    strip->childAt(11)->setAlpha(0.3);
+    f.compositor.renderStage(st, *f.frame);
+    EXPECT_EQ(f.compositor.stats().dirtyPixels, 0);
+    // Narrowing the window redraws what it now hides.
+    window->setClipRect(Rect{0, 0, 30, 50});
+    ASSERT_EQ(f.renderAndCompare("clip-narrow"), "");
+}
+
 TEST(IncrementalTest, ChangingADeepChildOfACachedSubtreeShowsOnTheNextFrame) {
     Fixture f;
     auto cached = Container::create();

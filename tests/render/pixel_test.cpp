@@ -141,6 +141,70 @@ TEST(PixelTest, HitTestingFollowsTheRotatedPicturesOpaquePixels) {
     }
 }
 
+// A window at (8, 6) of 20 x 12 over a red square that covers the whole stage.
+struct Window {
+    Frame f;
+    std::shared_ptr<Container> window = Container::create();
+    std::shared_ptr<Shape> content = Shape::create();
+    Window() {
+        content->editGraphics().fillRect({-100, -100, 300, 300}, Color{255, 0, 0, 255});
+        window->addChild(content);
+        window->setPosition(8, 6);
+        window->setClipRect(Rect{0, 0, 20, 12});
+        f.stage->addChild(window);
+    }
+};
+
+TEST(PixelTest, ClipRectShowsAndTakesTouchesOnlyInsideItsRectangle) {
+    struct Case {
+        double scale;  // of the window
+        int x, y;
+        bool inside;
+    };
+    // Edges at whole pixels: the first and last pixel inside, their neighbours outside.
+    const Case cases[] = {
+        {1, 8, 6, true},     {1, 27, 17, true},    {1, 7, 10, false},
+        {1, 28, 10, false},  {1, 15, 5, false},    {1, 15, 18, false},
+        {1.5, 37, 23, true}, {1.5, 38, 23, false}, {1.5, 20, 24, false},
+    };
+    for (const Case& c : cases) {
+        Window w;
+        w.window->setScale(c.scale);
+        const std::uint32_t px = w.f.render(c.x, c.y);
+        const std::string where = "scale " + std::to_string(c.scale) + " at " +
+                                  std::to_string(c.x) + "," + std::to_string(c.y);
+        EXPECT_EQ(px, c.inside ? 0xffff0000u : 0u) << where;
+        const Point centre{c.x + 0.5, c.y + 0.5};
+        EXPECT_EQ(w.f.stage->hitContent(centre), c.inside ? w.content.get() : nullptr) << where;
+        EXPECT_EQ(w.window->hitTestPoint(centre, true), c.inside) << where;
+        EXPECT_EQ(w.window->hitTestPoint(centre, false), c.inside) << where;
+    }
+}
+
+TEST(PixelTest, ClipRectBoundsAreWhatCanShow) {
+    Window w;
+    const Rect b = w.window->getBounds(nullptr);
+    EXPECT_EQ(b, (Rect{8, 6, 20, 12}));
+    EXPECT_DOUBLE_EQ(w.window->width(), 20);
+    // Nested windows cut each other; the inner one alone would reach further.
+    auto inner = Container::create();
+    inner->setPosition(10, 4);
+    inner->setClipRect(Rect{0, 0, 40, 40});
+    auto blue = Shape::create();
+    blue->editGraphics().fillRect({0, 0, 40, 40}, Color{0, 0, 255, 255});
+    inner->addChild(blue);
+    w.window->addChild(inner);
+    EXPECT_EQ(w.f.render(27, 17), 0xff0000ffu);
+    EXPECT_EQ(w.f.render(28, 17), 0u);
+    EXPECT_EQ(w.f.render(18, 10), 0xff0000ffu);
+    EXPECT_EQ(w.f.render(17, 10), 0xffff0000u);
+    EXPECT_EQ(w.f.render(18, 9), 0xffff0000u);
+    // Cleared, the clip lets everything through again.
+    w.window->setClipRect(std::nullopt);
+    EXPECT_EQ(w.f.render(30, 30), 0xff0000ffu);
+    EXPECT_EQ(w.f.render(2, 2), 0xffff0000u);
+}
+
 TEST(PixelTest, SpritesHitOnlyWhereTheirPixelsAreOpaque) {
     installRenderer();
     Frame f;

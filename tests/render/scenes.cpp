@@ -191,6 +191,45 @@ std::vector<Scene> featureScenes() {
                      st.addChild(red);
                      red->setMask(hm);
                  }});
+    s.push_back({"clip_rects", [](Stage& st) {
+                     background(st);
+                     // A window onto a strip wider than itself, scrolled part-way.
+                     auto window = Container::create();
+                     window->setPosition(12, 14);
+                     window->setClipRect(Rect{0, 0, 150, 80});
+                     auto strip = Container::create();
+                     strip->setPosition(-37, 0);
+                     for (int i = 0; i < 5; ++i)
+                         strip->addChild(bitmapAt(makePicture(50, 70, i), 5 + i * 55, 5));
+                     strip->addChild(circleShape(120, 70, 30, Color{255, 255, 255, 200}));
+                     window->addChild(strip);
+                     st.addChild(window);
+                     // Scaled, with a nested window, a masked group and a text inside.
+                     auto scaled = Container::create();
+                     scaled->setPosition(180, 20);
+                     scaled->setScale(1.5);
+                     scaled->setClipRect(Rect{0, 0, 80, 100});
+                     scaled->addChild(bitmapAt(makePicture(120, 120, 6), -10, -10));
+                     auto inner = Container::create();
+                     inner->setPosition(20, 30);
+                     inner->setClipRect(Rect{0, 0, 90, 30});
+                     inner->addChild(rectShape(-20, -20, 200, 200, Color{30, 200, 90, 255}));
+                     scaled->addChild(inner);
+                     auto m = circleShape(60, 80, 30, Color{0, 0, 0, 255});
+                     auto masked = bitmapAt(makePicture(90, 60, 3), 20, 50);
+                     scaled->addChild(m);
+                     scaled->addChild(masked);
+                     masked->setMask(m);
+                     st.addChild(scaled);
+                     auto label = textAt("Clipped words", 10, 100, 200, 40, 22, TextAlign::Left);
+                     label->setClipRect(Rect{0, 0, 90, 40});
+                     st.addChild(label);
+                     // A window clipping nothing at all, and one of zero size.
+                     auto none = Container::create();
+                     none->setClipRect(Rect{0, 0, 0, 10});
+                     none->addChild(rectShape(0, 150, 300, 50, Color{255, 0, 0, 255}));
+                     st.addChild(none);
+                 }});
     s.push_back({"erase_in_layer", [](Stage& st) {
                      background(st);
                      auto layer = Container::create();

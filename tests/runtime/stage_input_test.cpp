@@ -75,6 +75,16 @@ TEST(HitTesting, HiddenAndPointerDisabledObjects) {
              s.f.stage->addChild(cover);
          },
          "cover"},
+        {"a cover deaf to input and keeping its children from it lets touches through",
+         [](Scene& s) {
+             auto cover = Container::create();
+             cover->setName("cover");
+             cover->addChild(box(0, 0, 640, 960));
+             cover->setMouseEnabled(false);
+             cover->setMouseChildren(false);
+             s.f.stage->addChild(cover);
+         },
+         "button"},
         {"a hidden cover does not",
          [](Scene& s) {
              auto cover = Container::create();

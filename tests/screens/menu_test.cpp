@@ -4,6 +4,7 @@
 #include "app/nav.h"
 #include "runtime/tween.h"
 #include "screens/sc_menu.h"
+#include "store/store.h"
 #include "support/game_fixture.h"
 #include "ui/ui.h"
 
@@ -61,7 +62,7 @@ TEST_F(MenuFixture, TheDiamondLabelShowsTheBalanceAndCountsToChanges) {
     auto label = std::dynamic_pointer_cast<zr::TextField>(more->childByName("lbl_count_diamonds"));
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), "50");
-    Global::setVal("_coins", 58);
+    Store::addCoins(8);
     Global::currentScene->exit_callback = nullptr;
     std::dynamic_pointer_cast<Sc_menu>(Global::currentScene)->updateCoinsLabel(true);
     g.runFor(50);

@@ -1,6 +1,7 @@
 #include "support/game_fixture.h"
 
 #include "frontends/headless/object_path.h"
+#include "runtime/art/art_library.h"
 #include "runtime/shape.h"
 #include "runtime/text_field.h"
 
@@ -48,6 +49,52 @@ std::shared_ptr<ClipSymbol> button(const std::string& name, bool toggle, bool la
     return b;
 }
 
+// An empty holder clip (doll containers, the background container).
+std::shared_ptr<ClipSymbol> holder(const std::string& name) {
+    auto h = std::make_shared<ClipSymbol>(name);
+    h->layers.push_back({"l", {}});
+    h->finalize();
+    return h;
+}
+
+// The diamonds-won badge: cnt holds the label; on frame 121 it stops and removes itself.
+std::shared_ptr<ClipSymbol> wonBadge() {
+    auto cnt = std::make_shared<ClipSymbol>("won_cnt");
+    Keyframe k;
+    TextFieldSetup setup;
+    setup.text = "+88";
+    setup.width = 120;
+    setup.height = 40;
+    k.objects.push_back(
+        at(1, std::make_shared<TextSymbol>("won_lbl", setup), "lbl_count_diamonds", -60, -20));
+    cnt->layers.push_back({"l", {k}});
+    cnt->finalize();
+    auto won = std::make_shared<ClipSymbol>("diamonds_won_cntfinal_80");
+    Keyframe w;
+    w.duration = 121;
+    w.objects.push_back(at(1, cnt, "cnt", 0, 0));
+    won->layers.push_back({"l", {w}});
+    won->actions[121] = {FrameAction::of(FrameAction::Kind::StopAll),
+                         FrameAction::of(FrameAction::Kind::RemoveSelf)};
+    won->finalize();
+    return won;
+}
+
+// Backgrounds bg0 to bg3 (each a flat colour) and the two dolls' (empty) art.
+void addShowArt(Library& library) {
+    const unsigned colours[] = {0xffe0f0, 0xe0ffe0, 0xe0e0ff, 0xfff0c0};
+    for (int i = 0; i < 4; ++i) {
+        auto page = PixelBuffer::create(64, 96, true, 0xff000000u | colours[i]);
+        Graphics g;
+        auto source = std::make_shared<ImageSource>(page);
+        g.drawSprite(source, {0, 0, 64, 96}, {0, 0, 640, 960});
+        library.add(std::make_shared<ImageSymbol>("bg" + std::to_string(i), g, source,
+                                                  IntRect{0, 0, 64, 96}, 10));
+    }
+    for (const char* name : {"Doll0", "Doll1"})
+        library.add(holder(name));
+}
+
 }  // namespace
 
 std::shared_ptr<const ClipSymbol> GameFixture::buildArt(Library& library) {
@@ -76,6 +123,18 @@ std::shared_ptr<const ClipSymbol> GameFixture::buildArt(Library& library) {
          setting = button("btn_setting", false), pick0 = button("btn_pick0", true),
          pick1 = button("btn_pick1", true), show = button("btn_show", false),
          store = button("btn_store", false), getmore = button("btn_getmore", false, true);
+    addShowArt(library);
+    auto dollHolder = holder("doll_holder"), bgHolder = holder("bg_holder"), won = wonBadge();
+    auto switchBg = button("btn_switch_bg", false), reset = button("btn_reset", false);
+    const std::vector<PlacedObject> group = {
+        at(20, bgHolder, "bg_container__scNB", 0, 0),
+        at(21, dollHolder, "container_doll0x1__scV", 320, 150),
+        at(22, dollHolder, "container_doll0x2__scV", 185, 175),
+        at(23, dollHolder, "container_doll1x2__scV", 462, 175)};
+    auto with = [](std::vector<PlacedObject> a, const std::vector<PlacedObject>& b) {
+        a.insert(a.begin(), b.begin(), b.end());
+        return a;
+    };
 
     struct Screen {
         std::string name;
@@ -107,13 +166,18 @@ std::shared_ptr<const ClipSymbol> GameFixture::buildArt(Library& library) {
         {"dressup_men",
          {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
         {"show",
-         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+         {at(24, dollHolder, "container_doll0__scV", 320, 128),
+          at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
         {"show_men",
-         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+         {at(25, dollHolder, "container_doll1__scV", 320, 128),
+          at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
         {"background",
-         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
-        {"final_show",
-         {at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60)}},
+         with({at(2, next, "_btn_next__posTR", 580, 60), at(10, back, "_btn_back__posTL", 60, 60),
+               at(26, switchBg, "_btn_switch_bg__posB", 320, 880)},
+              group)},
+        {"final_show", with({at(10, back, "_btn_back__posTL", 60, 60), at(27, won, "won", 320, 858),
+                             at(28, reset, "_btn_reset__posTR", 582, 58)},
+                            group)},
         {"curtain", {}},
     };
     auto doc = std::make_shared<ClipSymbol>("document");

@@ -31,7 +31,10 @@ std::string HeadlessDriver::tap(std::string_view path) {
     if (!o) return "no object at " + std::string(path);
     if (!isShown(*o)) return std::string(path) + " is not shown";
     const zr::Rect screen{0, 0, double(stage_.stageWidth()), double(stage_.stageHeight())};
-    const zr::Rect visible = o->getBounds(nullptr).intersected(screen);
+    zr::Rect visible = o->getBounds(nullptr).intersected(screen);
+    // What a mask on the object or an ancestor cuts away does not show and takes no touches.
+    for (const zr::DisplayObject* p = o; p; p = p->parent())
+        if (p->mask()) visible = visible.intersected(p->mask()->getBounds(nullptr));
     if (visible.isEmpty()) return std::string(path) + " is off the screen";
     tapAt(visible.center());
     return "";

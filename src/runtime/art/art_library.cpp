@@ -156,8 +156,9 @@ std::shared_ptr<PixelBuffer> defaultDecode(const std::string& path) {
     return readPng(path);
 }
 
-// A page in the packed format: its file is read on first use and kept while the page is, and
-// only the bands of rows that are drawn are decoded. A missing or damaged packed file hands
+// A page in the packed format: only the bands of rows that are drawn are decoded, read from
+// the file as they are first needed (the whole file once, to check it), so neither the file nor
+// the rows nobody draws stay in memory. A missing or damaged packed file hands
 // over to the page's PNG (one log line), which is then read whole.
 class PackedPage final : public ImageSource::AreaLoader {
   public:
@@ -172,14 +173,30 @@ class PackedPage final : public ImageSource::AreaLoader {
     bool load(std::shared_ptr<PixelBuffer>& pixels, const IntRect& area) override {
         if (usePng_) return loadPng(pixels);
         std::string why;
-        if (file_.empty() && !readFile(why)) return handOver(pixels, why);
+        std::vector<std::uint8_t> file;
+        if (decoded_.empty() && !readFile(file, why)) return handOver(pixels, why);
         if (!pixels) pixels = PixelBuffer::create(width_, height_, true);
         if (!pixels) return false;
         const int first = area.y / header_.bandRows;
-        const int last = (area.y + area.height - 1) / header_.bandRows;
-        for (int b = first; b <= last && b < header_.bands(); ++b) {
+        const int last =
+            std::min(header_.bands() - 1, (area.y + area.height - 1) / header_.bandRows);
+        std::ifstream in;
+        std::vector<std::uint8_t> block;
+        for (int b = first; b <= last; ++b) {
             if (decoded_[std::size_t(b)]) continue;
-            if (!pagecodec::decodeBand(file_.data(), header_, b, pixels->data()))
+            const std::size_t at = header_.start[std::size_t(b)], n = header_.bytes[std::size_t(b)];
+            const std::uint8_t* data = nullptr;
+            if (!file.empty()) {
+                data = file.data() + at;
+            } else {
+                if (!in.is_open()) in.open(path_, std::ios::binary);
+                block.resize(n);
+                in.seekg(std::streamoff(at));
+                if (!in.read(reinterpret_cast<char*>(block.data()), std::streamsize(n)))
+                    return handOver(pixels, "cannot be read");
+                data = block.data();
+            }
+            if (!pagecodec::decodeBandBlock(data, header_, b, pixels->data()))
                 return handOver(pixels, "is damaged");
             decoded_[std::size_t(b)] = true;
             decodedRows_ += std::min(header_.bandRows, height_ - b * header_.bandRows);
@@ -188,14 +205,13 @@ class PackedPage final : public ImageSource::AreaLoader {
     }
 
     void forget() override {
-        std::vector<std::uint8_t>().swap(file_);
         decoded_.clear();
         decodedRows_ = 0;
         pngBytes_ = 0;
     }
 
     std::size_t loadedBytes() const override {
-        return pngBytes_ + file_.size() + std::size_t(decodedRows_) * std::size_t(width_) * 4;
+        return pngBytes_ + std::size_t(decodedRows_) * std::size_t(width_) * 4;
     }
 
   private:
@@ -214,7 +230,7 @@ class PackedPage final : public ImageSource::AreaLoader {
         return loadPng(pixels);
     }
 
-    bool readFile(std::string& why) {
+    bool readFile(std::vector<std::uint8_t>& file, std::string& why) {
         std::ifstream in(path_, std::ios::binary | std::ios::ate);
         if (!in) {
             why = "cannot be opened";
@@ -243,7 +259,7 @@ class PackedPage final : public ImageSource::AreaLoader {
                   ", the library expects " + std::to_string(width_) + "x" + std::to_string(height_);
             return false;
         }
-        file_ = std::move(bytes);
+        file = std::move(bytes);
         header_ = std::move(header);
         decoded_.assign(std::size_t(header_.bands()), false);
         return true;
@@ -253,7 +269,6 @@ class PackedPage final : public ImageSource::AreaLoader {
     PngLoader png_;
     int width_, height_;
     bool usePng_ = false;
-    std::vector<std::uint8_t> file_;
     pagecodec::Header header_;
     std::vector<bool> decoded_;
     int decodedRows_ = 0;

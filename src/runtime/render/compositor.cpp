@@ -86,6 +86,9 @@ struct Compositor::State {
         std::uint64_t seen = 0;
     };
     std::unordered_map<CommandKey, Entry, CommandKeyHash> previous;
+    // Per-frame scratch kept between frames, so that a frame of the same content allocates
+    // nothing.
+    std::vector<char> changed;
     const PixelBuffer* target = nullptr;
     std::uint64_t targetVersion = 0;
     int targetWidth = 0, targetHeight = 0;
@@ -101,6 +104,14 @@ struct Compositor::State {
         std::uint64_t lastSeen = 0;
     };
     std::unordered_map<std::uint64_t, Band> bands;
+    // A stretch of the top-level commands: either a kept picture of still content or commands
+    // to draw as they are.
+    struct Segment {
+        int begin = 0, end = 0;
+        Band* band = nullptr;  // built picture of the stretch, when there is one
+    };
+    std::vector<Segment> plan;
+    std::vector<IntRect> rects;
 
     // Subtrees that asked to be kept rasterised.
     struct GroupCache {
@@ -343,10 +354,7 @@ class Executor {
 
 // A stretch of the top-level commands: either a kept picture of still content or commands to
 // draw as they are.
-struct Segment {
-    int begin = 0, end = 0;
-    Compositor::State::Band* band = nullptr;  // built picture of the stretch, when there is one
-};
+using Segment = Compositor::State::Segment;
 
 void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>& plan,
                 const Surface& target, const IntRect& r) {
@@ -435,7 +443,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
                       st.targetHeight != frame.height || st.quality != quality;
     st.dirty.reset(frame.width, frame.height);
     const std::uint64_t seen = ++st.frame;
-    std::vector<char> changed(static_cast<std::size_t>(n), 0);
+    std::vector<char>& changed = st.changed;
+    changed.assign(static_cast<std::size_t>(n), 0);
     int maxOrder = -1;
     for (int i = 0; i < n; ++i) {
         const DrawCommand& c = st.list.commands[static_cast<std::size_t>(i)];
@@ -462,7 +471,9 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     }
     for (const auto& [key, e] : st.previous)
         if (e.seen != seen) st.dirty.add(e.bounds);
-    st.previous.clear();
+    // Entries of what is gone are dropped, the others rewritten in place: only what appeared
+    // this frame costs a new entry.
+    std::erase_if(st.previous, [seen](const auto& kv) { return kv.second.seen != seen; });
     for (int i = 0; i < n; ++i) {
         const DrawCommand& c = st.list.commands[static_cast<std::size_t>(i)];
         if (c.op == DrawCommand::Op::EndGroup) continue;
@@ -471,7 +482,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     }
 
     // Top-level stretches of still content become kept pictures once they stay still.
-    std::vector<Segment> plan;
+    std::vector<Segment>& plan = st.plan;
+    plan.clear();
     // Runs get what the subtrees kept from earlier frames leave of the budget.
     std::size_t groupBytes = 0;
     for (const auto& [object, group] : st.groups)
@@ -551,7 +563,12 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
         stats_.fullRedraw = true;
     }
     const Surface surface = Surface::of(target);
-    std::vector<IntRect> rects = stats_.fullRedraw ? std::vector<IntRect>{frame} : st.dirty.rects();
+    std::vector<IntRect>& rects = st.rects;
+    rects.clear();
+    if (stats_.fullRedraw)
+        rects.push_back(frame);
+    else
+        rects = st.dirty.rects();
     for (const IntRect& r : rects) {
         drawRegion(ex, p, plan, surface, r);
         stats_.dirtyPixels += std::int64_t(r.width) * r.height;

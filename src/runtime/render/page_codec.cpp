@@ -174,9 +174,13 @@ bool readHeader(const std::uint8_t* data, std::size_t size, Header& out) {
 
 bool decodeBand(const std::uint8_t* data, const Header& h, int band, std::uint32_t* pixels) {
     if (band < 0 || band >= h.bands()) return false;
+    return decodeBandBlock(data + h.start[std::size_t(band)], h, band, pixels);
+}
+
+bool decodeBandBlock(const std::uint8_t* block, const Header& h, int band, std::uint32_t* pixels) {
+    if (band < 0 || band >= h.bands()) return false;
     const int top = band * h.bandRows, rows = std::min(h.bandRows, h.height - top);
     const std::size_t rowWords = std::size_t(h.width);
-    const std::uint8_t* block = data + h.start[std::size_t(band)];
     return expandBlock(block, block + h.bytes[std::size_t(band)],
                        reinterpret_cast<std::uint8_t*>(pixels + std::size_t(top) * rowWords),
                        std::size_t(rows) * rowWords * 4);

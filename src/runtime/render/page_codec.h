@@ -38,6 +38,9 @@ bool readHeader(const std::uint8_t* data, std::size_t size, Header& out);
 // writes beyond the file or the band's rows.
 bool decodeBand(const std::uint8_t* data, const Header& h, int band, std::uint32_t* pixels);
 
+// The same from the band's block alone (h.bytes[band] bytes, read from the file by itself).
+bool decodeBandBlock(const std::uint8_t* block, const Header& h, int band, std::uint32_t* pixels);
+
 // Expands every band into `words` pixels (the header's width * height).
 bool decode(const std::uint8_t* data, std::size_t size, std::uint32_t* pixels, std::size_t words);
 

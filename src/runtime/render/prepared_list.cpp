@@ -73,6 +73,13 @@ std::uint64_t commandSignature(const PreparedList& p, int i, double ox, double o
     h.addPosition(cmd.matrix.ty - oy);
     addColor(h, cmd.color);
     h.add(static_cast<std::uint64_t>(ctx.quality));
+    h.add(static_cast<std::uint64_t>(cmd.clipped));
+    if (cmd.clipped) {
+        h.addPosition(cmd.clip.x - ox);
+        h.addPosition(cmd.clip.y - oy);
+        h.add(static_cast<std::uint64_t>(cmd.clip.width));
+        h.add(static_cast<std::uint64_t>(cmd.clip.height));
+    }
     switch (cmd.op) {
         case DrawCommand::Op::BeginGroup:
             h.add(static_cast<std::uint64_t>(cmd.blend));
@@ -174,7 +181,8 @@ void prepare(const DrawList& list, const PrepareContext& ctx, PreparedList& out)
     out.bounds.assign(static_cast<std::size_t>(n), IntRect{});
     out.groupEnd.assign(static_cast<std::size_t>(n), -1);
     out.signature.assign(static_cast<std::size_t>(n), 0);
-    std::vector<int> open;
+    std::vector<int>& open = out.openGroups;
+    open.clear();
     Hasher all;
     for (int i = 0; i < n; ++i) {
         const DrawCommand& cmd = list.commands[static_cast<std::size_t>(i)];
@@ -199,12 +207,16 @@ void prepare(const DrawList& list, const PrepareContext& ctx, PreparedList& out)
                     mb = raster::unite(mb, x);
                 r = raster::intersect(r, mb);
             }
+            if (begin.clipped) r = raster::intersect(r, begin.clip);
             out.bounds[b] = r;
             out.bounds[i] = r;
             if (!open.empty()) out.bounds[open.back()] = raster::unite(out.bounds[open.back()], r);
             continue;
         }
-        const IntRect r = leafBounds(cmd, ctx.layouts);
+        // A clip cuts what the command can change, so both its drawing and the regions it
+        // dirties stay inside the window.
+        IntRect r = leafBounds(cmd, ctx.layouts);
+        if (cmd.clipped) r = raster::intersect(r, cmd.clip);
         out.bounds[i] = r;
         if (!open.empty()) out.bounds[open.back()] = raster::unite(out.bounds[open.back()], r);
     }

@@ -40,6 +40,7 @@ struct PreparedList {
     std::vector<std::uint64_t> signature;  // 0 for EndGroup
     std::vector<PreparedList> masks;       // one per list->masks entry
     std::uint64_t hash = 0;                // of all signatures, masks included
+    std::vector<int> openGroups;           // scratch of prepare, kept so frames reuse it
 
     int size() const { return static_cast<int>(bounds.size()); }
 };

@@ -1,0 +1,263 @@
+// Doll 0's show screen of the real game with the compiled art on the phone profile: its entry
+// preset played again each time it ends, the background glitter, and the next button pulsing
+// with a button sparkle every second. Whole frames (tick and render) are timed against a
+// framebuffer memcpy of the same run.
+//
+// Allocations are counted with a replaced global operator new. A frame may allocate for the
+// particles it creates (an art instance and its record each); the check of the budget is a
+// stretch of frames with spawning off (performance 0), where the live particles still move,
+// turn, fade, recolour, die and are drawn: those frames should allocate nothing.
+//
+//   sparkles_bench [--frames N] [--assets DIR] [--png FILE]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/linker.h"
+#include "app/nav.h"
+#include "effects/kparticles.h"
+#include "effects/presets_scene.h"
+#include "frontends/app.h"
+#include "frontends/headless/driver.h"
+#include "frontends/launch_options.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/device_profile.h"
+#include "runtime/log.h"
+#include "runtime/render/compositor.h"
+#include "runtime/render/png.h"
+#include "ui/ui.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using WallClock = std::chrono::steady_clock;
+
+double ms(WallClock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double g_particlePixels = 0;
+
+// Live particles and emitters anywhere below o.
+void countParticles(const zr::DisplayObject& o, std::size_t& particles, int& emitters) {
+    if (auto* e = dynamic_cast<const zv::KParticlesBase*>(&o)) {
+        particles += e->liveParticles();
+        ++emitters;
+        for (const auto& src : e->objs)
+            for (const auto& p : src.particleArray) {
+                const zr::Rect r = p.mc->getBounds(nullptr);
+                g_particlePixels += r.width * r.height;
+            }
+    }
+    if (auto* c = dynamic_cast<const zr::Container*>(&o))
+        for (const auto& child : c->children())
+            countParticles(*child, particles, emitters);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 400;
+    std::string assets, png;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            frames = std::max(60, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc)
+            assets = argv[++i];
+        else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
+            png = argv[++i];
+    }
+    if (assets.empty() && !std::getenv("ZORVINE_ASSETS"))
+        assets = (std::filesystem::path(argv[0]).parent_path() / ".." / "assets").string();
+    if (!assets.empty()) setenv("ZORVINE_ASSETS", assets.c_str(), 1);
+    zr::Log::setEcho(false);
+
+    zf::LaunchOptions options;
+    options.device = "phone";
+    options.seed = 7;
+    const auto profile = zp::DeviceProfile::byName(options.device).value();
+    zr::VirtualClock clock;
+    auto stage = zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), clock);
+    zr::installRenderer();
+    std::string error;
+    auto services = zp::makeHeadlessServices(options.serviceOptions(), *stage, error);
+    if (!services) {
+        std::fprintf(stderr, "sparkles_bench: %s\n", error.c_str());
+        return 2;
+    }
+    auto app = zf::startApp(*stage, options, *services);
+    zf::HeadlessDriver driver(*stage, clock, {}, ".");
+    driver.wait(1500);
+    driver.tap("_btn_next");
+    driver.wait(1500);
+    driver.tap("_btn_pick_0");
+    driver.wait(1500);
+    zv::Nav::go("show");
+    driver.wait(100);  // entered: its own entry preset is playing
+    if (app->sceneName() != "show") {
+        std::fprintf(stderr, "sparkles_bench: no show screen (scene '%s'); is the art at %s?\n",
+                     app->sceneName().c_str(), zf::artLibraryPath().c_str());
+        return 2;
+    }
+
+    auto button = zv::UI::getObjByName("_btn_next");
+    zv::UI::animBtnHighlight(button, -1);
+    // The entry preset again whenever it reaches its end.
+    std::function<void()> replay = [&replay] {
+        zv::PresetsScene::callPresetParticles("show", "on_enter", replay);
+    };
+    zv::PresetsScene::callPresetParticles("show", "on_enter", replay);
+
+    const double frameMs = 1000.0 / stage->frameRate();
+    zr::Compositor compositor;
+    auto fb = zr::PixelBuffer::create(stage->stageWidth(), stage->stageHeight());
+    auto frame = [&](int f) {
+        if (f % 20 == 0 && button) zv::KParticles::show(button, "button");
+        driver.wait(frameMs);
+        compositor.renderStage(*stage, *fb);
+    };
+    for (int f = 0; f < 60; ++f)  // warm up: pictures and glyphs settle
+        frame(f);
+
+    std::vector<double> frameTimes, copyTimes;
+    std::size_t particles = 0, most = 0;
+    int emitters = 0;
+    long allocations = 0;
+    double dirty = 0, commands = 0, hits = 0, builds = 0;
+    for (int f = 0; f < frames; ++f) {
+        const long a0 = g_allocations;
+        const auto t0 = WallClock::now();
+        frame(f);
+        frameTimes.push_back(ms(WallClock::now() - t0));
+        allocations += g_allocations - a0;
+        dirty += double(compositor.stats().dirtyPixels);
+        commands += compositor.stats().commands;
+        hits += compositor.stats().cacheHits;
+        builds += compositor.stats().cacheBuilds;
+        std::size_t p = 0;
+        int e = 0;
+        countParticles(*stage, p, e);
+        particles += p;
+        most = std::max(most, p);
+        emitters = std::max(emitters, e);
+    }
+    if (!png.empty()) zr::writePng(*fb, png);
+
+    // Spawning off: what ticking and drawing the live particles costs in allocations.
+    // (The application in the background: the frame performance itself is measured anew
+    // every tick.)
+    zv::Linker::is_active = false;
+    replay = nullptr;
+    long quietAllocations = 0;
+    std::vector<double> quietCounts;
+    int quietFrames = 0;
+    std::size_t quietParticles = 0;
+    for (int f = 1; f < 40; ++f) {  // not on a multiple of 20: no new button sparkle
+        std::size_t p = 0;
+        int e = 0;
+        countParticles(*stage, p, e);
+        const long a0 = g_allocations;
+        driver.wait(frameMs);
+        compositor.renderStage(*stage, *fb);
+        if (f > 2) {  // the frames that stop the last spawns
+            quietAllocations += g_allocations - a0;
+            quietCounts.push_back(double(g_allocations - a0));
+            quietParticles += p;
+            ++quietFrames;
+        }
+    }
+
+    // The same screen drawn whole without a particle: what the sparkles add.
+    for (int f = 0; f < 60; ++f)
+        driver.wait(frameMs);
+    std::size_t left = 0;
+    int leftEmitters = 0;
+    countParticles(*stage, left, leftEmitters);
+    std::vector<double> plainTimes;
+    for (int f = 0; f < 100; ++f) {
+        compositor.invalidate();
+        const auto t0 = WallClock::now();
+        driver.wait(frameMs);
+        compositor.renderStage(*stage, *fb);
+        plainTimes.push_back(ms(WallClock::now() - t0));
+    }
+
+    std::vector<std::uint32_t> copy(std::size_t(fb->width()) * std::size_t(fb->height()));
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = WallClock::now();
+        std::memcpy(copy.data(), fb->data(), copy.size() * sizeof(std::uint32_t));
+        copyTimes.push_back(ms(WallClock::now() - t0));
+        if (copy[std::size_t(i) % copy.size()] == 0x12345678u) std::puts("");
+    }
+    const double x = median(frameTimes), m = median(copyTimes);
+    std::printf("screen: %s %dx%d, %d frames\n", app->sceneName().c_str(), fb->width(),
+                fb->height(), frames);
+    std::printf("live particles: %.0f a frame on average, %zu at most, %d emitters at most\n",
+                double(particles) / frames, most, emitters);
+    std::printf(
+        "redrawn: %.0f%% of the screen a frame, %.0f draw commands, kept pictures %.1f "
+        "reused and %.1f built a frame\n",
+        100 * dirty / frames / (double(fb->width()) * fb->height()), commands / frames,
+        hits / frames, builds / frames);
+    std::printf("particle pixels: %.0f a frame (bounds)\n", g_particlePixels / frames);
+    std::printf("allocations: %.1f a frame while spawning\n", double(allocations) / frames);
+    std::printf(
+        "allocations without spawning: %ld in %d frames of %.0f live particles "
+        "(median %.0f, most %.0f a frame)\n",
+        quietAllocations, quietFrames, quietFrames ? double(quietParticles) / quietFrames : 0.0,
+        median(quietCounts),
+        quietCounts.empty() ? 0.0 : *std::max_element(quietCounts.begin(), quietCounts.end()));
+    std::printf("the screen drawn whole with %zu particles: median %.3f ms\n", left,
+                median(plainTimes));
+    std::printf("memcpy median = %.3f ms\n", m);
+    std::printf("sparkles median = %.3f ms\n", x);
+    std::printf("sparkles/memcpy = %.2f\n", m > 0 ? x / m : 0);
+
+    app.reset();
+    services.reset();
+    stage->removeAllChildren();
+    stage->scheduler().clear();
+    stage->tweens().stopAll();
+    return 0;
+}
