@@ -16,6 +16,8 @@
 namespace zf {
 namespace {
 
+constexpr std::int64_t kPageIdleMs = 1000;
+
 // The game itself: the compiled art loaded into the stage's library and the document clip
 // started on the stage.
 class GameApp final : public App {
@@ -36,9 +38,10 @@ class GameApp final : public App {
         ports.wallClock = [=] {
             return launchEpochMs + static_cast<double>(clock->nowMs()) - launchStageMs;
         };
-        // Atlas pages no screen has shown for a while give their memory back.
-        stage.addEventListener(zr::ev::kEnterFrame, [this, &stage](zr::Event&) {
-            if (stage.frameCount() % 100 == 0) art_->releaseUnused(200);
+        // Atlas pages give their memory back soon after the screen that drew them has gone
+        // (not at once: a page that blinks out for a moment would only decode again).
+        stage.addEventListener(zr::ev::kEnterFrame, [this, clock](zr::Event&) {
+            art_->releaseIdle(clock->nowMs(), kPageIdleMs);
         });
         zv::Game::start(stage, std::move(ports), std::move(document));
         // Before the check, which runs 3 s after start-up.

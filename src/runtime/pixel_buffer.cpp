@@ -1,7 +1,13 @@
 #include "runtime/pixel_buffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#define ZORVINE_MAPPED_PIXELS 1
+#endif
 
 #include "runtime/log.h"
 
@@ -15,6 +21,11 @@ std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height, bool tra
         return nullptr;
     }
     auto b = std::shared_ptr<PixelBuffer>(new PixelBuffer(width, height, transparent));
+    if (!b->pixels_) {
+        Log::write("PixelBuffer: no memory for " + std::to_string(width) + "x" +
+                   std::to_string(height));
+        return nullptr;
+    }
     if (fillArgb != 0 || !transparent) b->fill(fillArgb);
     return b;
 }
@@ -23,7 +34,37 @@ PixelBuffer::PixelBuffer(int w, int h, bool transparent)
     : width_(w),
       height_(h),
       transparent_(transparent),
-      pixels_(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u) {}
+      count_(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)),
+      pixels_(allocate(count_)) {
+    if (!pixels_) count_ = 0;
+}
+
+namespace {
+constexpr std::size_t kMappedBytes = std::size_t(1) << 20;
+}
+
+std::unique_ptr<std::uint32_t[], PixelBuffer::Storage> PixelBuffer::allocate(std::size_t count) {
+    const std::size_t bytes = count * sizeof(std::uint32_t);
+#ifdef ZORVINE_MAPPED_PIXELS
+    if (bytes >= kMappedBytes) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) return {nullptr, Storage{}};
+        return {static_cast<std::uint32_t*>(p), Storage{bytes, true}};
+    }
+#endif
+    return {static_cast<std::uint32_t*>(std::calloc(std::max<std::size_t>(count, 1), 4)),
+            Storage{bytes, false}};
+}
+
+void PixelBuffer::Storage::operator()(std::uint32_t* p) const {
+#ifdef ZORVINE_MAPPED_PIXELS
+    if (mapped) {
+        munmap(p, bytes);
+        return;
+    }
+#endif
+    std::free(p);
+}
 
 bool PixelBuffer::usable(const char* operation) const {
     if (!disposed_) return true;
@@ -70,7 +111,7 @@ void PixelBuffer::fillRect(IntRect r, std::uint32_t argb) {
     if (!transparent_) argb |= 0xff000000u;
     const std::uint32_t p = premultiply(argb);
     for (int y = y0; y < y1; ++y) {
-        auto row = pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_;
+        auto row = pixels_.get() + static_cast<std::ptrdiff_t>(y) * width_;
         std::fill(row + x0, row + x1, p);
     }
     touch();
@@ -79,7 +120,8 @@ void PixelBuffer::fillRect(IntRect r, std::uint32_t argb) {
 void PixelBuffer::dispose() {
     if (disposed_) return;
     disposed_ = true;
-    std::vector<std::uint32_t>().swap(pixels_);
+    pixels_.reset();
+    count_ = 0;
     touch();
 }
 
@@ -91,7 +133,26 @@ ImageSource::ImageSource(std::shared_ptr<PixelBuffer> pixels)
 ImageSource::ImageSource(int width, int height, Loader loader)
     : width_(width), height_(height), loader_(std::move(loader)) {}
 
+ImageSource::ImageSource(int width, int height, std::unique_ptr<AreaLoader> loader)
+    : width_(width), height_(height), areaLoader_(std::move(loader)) {}
+
 const std::shared_ptr<PixelBuffer>& ImageSource::pixels() {
+    return pixels(IntRect{0, 0, width_, height_});
+}
+
+const std::shared_ptr<PixelBuffer>& ImageSource::pixels(const IntRect& area) {
+    if (areaLoader_ && !failed_) {
+        const int x0 = std::max(0, area.x), y0 = std::max(0, area.y);
+        const int x1 = std::min(width_, area.x + area.width);
+        const int y1 = std::min(height_, area.y + area.height);
+        if (x0 < x1 && y0 < y1 && !areaLoader_->load(pixels_, {x0, y0, x1 - x0, y1 - y0})) {
+            pixels_.reset();
+            areaLoader_->forget();
+            failed_ = true;  // one log line, not one per frame
+            Log::write("ImageSource: the picture could not be loaded");
+        }
+        return pixels_;
+    }
     if (!pixels_ && loader_ && !failed_) {
         pixels_ = loader_();
         if (!pixels_) {
@@ -104,6 +165,15 @@ const std::shared_ptr<PixelBuffer>& ImageSource::pixels() {
 
 void ImageSource::release() {
     if (loader_) pixels_.reset();
+    if (areaLoader_) {
+        pixels_.reset();
+        areaLoader_->forget();
+    }
+}
+
+std::size_t ImageSource::loadedBytes() const {
+    if (areaLoader_) return areaLoader_->loadedBytes();
+    return pixels_ ? pixels_->byteSize() : 0;
 }
 
 }  // namespace zr

@@ -34,9 +34,9 @@ class PixelBuffer {
     IntRect rect() const { return {0, 0, width_, height_}; }
 
     // Direct access for drawing code; nullptr once disposed. Call touch() after writing.
-    std::uint32_t* data() { return disposed_ ? nullptr : pixels_.data(); }
-    const std::uint32_t* data() const { return disposed_ ? nullptr : pixels_.data(); }
-    std::size_t byteSize() const { return pixels_.size() * sizeof(std::uint32_t); }
+    std::uint32_t* data() { return disposed_ ? nullptr : pixels_.get(); }
+    const std::uint32_t* data() const { return disposed_ ? nullptr : pixels_.get(); }
+    std::size_t byteSize() const { return count_ * sizeof(std::uint32_t); }
 
     // 0 outside the buffer or after dispose.
     std::uint32_t getPixel32(int x, int y) const;
@@ -56,13 +56,26 @@ class PixelBuffer {
     static std::uint32_t premultiply(std::uint32_t argb);
     static std::uint32_t unpremultiply(std::uint32_t premultiplied);
 
+    PixelBuffer(const PixelBuffer&) = delete;
+    PixelBuffer& operator=(const PixelBuffer&) = delete;
+
   private:
     PixelBuffer(int w, int h, bool transparent);
+    // Zeroed memory, in pages of its own for large buffers: rows never written (the parts of
+    // an atlas page no screen has drawn) then take no memory, and a released buffer's memory
+    // goes back to the system at once.
+    struct Storage {
+        std::size_t bytes = 0;
+        bool mapped = false;
+        void operator()(std::uint32_t* p) const;
+    };
+    static std::unique_ptr<std::uint32_t[], Storage> allocate(std::size_t count);
     int width_, height_;
     bool transparent_;
     bool disposed_ = false;
     std::uint64_t version_ = 1;
-    std::vector<std::uint32_t> pixels_;
+    std::size_t count_ = 0;
+    std::unique_ptr<std::uint32_t[], Storage> pixels_;
 };
 
 // Pixels that may be decoded on first use and released again when unused (art atlas pages), or
@@ -71,14 +84,35 @@ class ImageSource {
   public:
     using Loader = std::function<std::shared_ptr<PixelBuffer>()>;
 
+    // Loads a source area by area into one buffer of the source's size, so that only what is
+    // drawn is decoded (an atlas page of which a screen shows a few pictures).
+    class AreaLoader {
+      public:
+        virtual ~AreaLoader() = default;
+        // Makes sure `area` (inside the source) is loaded into `pixels`, creating the buffer
+        // when it is null; false when it cannot be loaded.
+        virtual bool load(std::shared_ptr<PixelBuffer>& pixels, const IntRect& area) = 0;
+        // The buffer was released: nothing is loaded any more.
+        virtual void forget() = 0;
+        // Bytes the loaded parts hold.
+        virtual std::size_t loadedBytes() const = 0;
+    };
+
     explicit ImageSource(std::shared_ptr<PixelBuffer> pixels);
     ImageSource(int width, int height, Loader loader);
+    ImageSource(int width, int height, std::unique_ptr<AreaLoader> loader);
 
     int width() const { return width_; }
     int height() const { return height_; }
     // Loads on first use; nullptr (after one log line) when the loader fails.
     const std::shared_ptr<PixelBuffer>& pixels();
+    // The same, with at least `area` loaded (all of it, for a source without an area loader).
+    const std::shared_ptr<PixelBuffer>& pixels(const IntRect& area);
+    // What is loaded now, loading nothing.
+    const std::shared_ptr<PixelBuffer>& held() const { return pixels_; }
     bool loaded() const { return pixels_ != nullptr; }
+    // Bytes held by what is loaded.
+    std::size_t loadedBytes() const;
     // Drops the decoded pixels when they can be loaded again.
     void release();
     std::uint64_t lastUse() const { return lastUse_; }
@@ -87,6 +121,7 @@ class ImageSource {
   private:
     int width_, height_;
     Loader loader_;
+    std::unique_ptr<AreaLoader> areaLoader_;
     std::shared_ptr<PixelBuffer> pixels_;
     bool failed_ = false;
     std::uint64_t lastUse_ = 0;

@@ -3,8 +3,10 @@
 // when idle, images become bitmaps of their own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "art/art_workspace.h"
 #include "runtime/art/art_library.h"
@@ -217,27 +219,52 @@ TEST(ArtLoader, DamagedLibrariesAreRefusedWithALogLine) {
     EXPECT_TRUE(zr::Log::contains("cannot be read"));
 }
 
+std::string packedFile(const LoadedArt& a, const char* symbol, int scale) {
+    auto png = pageFile(a, symbol, scale);
+    return png.replace(png.size() - 3, 3, "zpg");
+}
+
 TEST(ArtLoader, DamagedOrWrongPagesGiveALogLineAndDrawNothing) {
+    namespace fs = std::filesystem;
+    const char* cloth = "curtain_cloth";
+    // Damages the PNG alone; the packed page goes, or it would be read instead.
+    auto png = [=](std::function<void(LoadedArt&)> damage) {
+        return [=](LoadedArt& a) {
+            fs::remove(a.ws.root() / packedFile(a, cloth, 1));
+            damage(a);
+        };
+    };
     struct Case {
         const char* what;
         std::function<void(LoadedArt&)> damage;
         const char* expected;
+        bool drawn;  // the PNG stands in for a damaged packed page
     } cases[] = {
-        {"garbage",
-         [](LoadedArt& a) { a.ws.write(pageFile(a, "curtain_cloth", 1), "not a png at all"); },
-         "cannot be read"},
-        {"missing",
-         [](LoadedArt& a) {
-             std::filesystem::remove(a.ws.root() / pageFile(a, "curtain_cloth", 1));
+        {"garbage", png([=](LoadedArt& a) { a.ws.write(pageFile(a, cloth, 1), "not a png"); }),
+         "cannot be read", false},
+        {"missing", png([=](LoadedArt& a) { fs::remove(a.ws.root() / pageFile(a, cloth, 1)); }),
+         "cannot be read", false},
+        {"wrong size", png([=](LoadedArt& a) {
+             fs::copy_file(a.ws.root() / pageFile(a, cloth, 2), a.ws.root() / pageFile(a, cloth, 1),
+                           fs::copy_options::overwrite_existing);
+         }),
+         "the library expects", false},
+        {"garbage packed page",
+         [=](LoadedArt& a) { a.ws.write(packedFile(a, cloth, 1), "ZPG1 but nothing more"); },
+         "is not a packed page; reading", true},
+        {"packed page of another size",
+         [=](LoadedArt& a) {
+             fs::copy_file(a.ws.root() / packedFile(a, cloth, 2),
+                           a.ws.root() / packedFile(a, cloth, 1),
+                           fs::copy_options::overwrite_existing);
          },
-         "cannot be read"},
-        {"wrong size",
-         [](LoadedArt& a) {
-             std::filesystem::copy_file(a.ws.root() / pageFile(a, "curtain_cloth", 2),
-                                        a.ws.root() / pageFile(a, "curtain_cloth", 1),
-                                        std::filesystem::copy_options::overwrite_existing);
+         "the library expects", true},
+        {"both damaged",
+         [=](LoadedArt& a) {
+             a.ws.write(packedFile(a, cloth, 1), "garbage");
+             a.ws.write(pageFile(a, cloth, 1), "garbage");
          },
-         "the library expects"},
+         "cannot be read", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,13 +272,34 @@ TEST(ArtLoader, DamagedOrWrongPagesGiveALogLineAndDrawNothing) {
         ASSERT_TRUE(a.art);
         c.damage(a);
         zr::Log::clear();
-        auto cloth = a.library.create("curtain_cloth");
-        ASSERT_TRUE(cloth);
+        auto clip = a.library.create(cloth);
+        ASSERT_TRUE(clip);
         auto target = zr::PixelBuffer::create(64, 64);
-        zr::draw(*target, *cloth);  // must not crash
+        zr::draw(*target, *clip);  // must not crash
         EXPECT_TRUE(zr::Log::contains(c.expected))
             << (zr::Log::lines().empty() ? "" : zr::Log::lines().front());
-        EXPECT_EQ(target->getPixel32(10, 10), 0u);
+        EXPECT_EQ(target->getPixel32(10, 10), c.drawn ? 0xffff7eb6u : 0u);
+    }
+}
+
+TEST(ArtLoader, PackedAndPngPagesDrawTheSame) {
+    for (int scale : {1, 2}) {
+        LoadedArt a(scale);
+        ASSERT_TRUE(a.art);
+        zr::Library pngLibrary;
+        zr::ArtLoadOptions pngOnly;
+        pngOnly.contentScale = scale;
+        pngOnly.packedPages = false;
+        auto png = zr::ArtLibrary::load(a.ws.libraryPath(), pngLibrary, pngOnly);
+        ASSERT_TRUE(png);
+        ASSERT_EQ(png->pageCount(), a.art->pageCount());
+        for (std::size_t i = 0; i < png->pageCount(); ++i) {
+            const auto& fast = a.art->page(i)->pixels();
+            const auto& slow = png->page(i)->pixels();
+            ASSERT_TRUE(fast && slow);
+            EXPECT_EQ(0, std::memcmp(fast->data(), slow->data(), slow->byteSize()))
+                << "page " << i << " at " << scale << "x";
+        }
     }
 }
 
@@ -266,8 +314,10 @@ TEST(ArtLoader, IdlePagesAreReleasedAndDecodeAgain) {
     auto target = zr::PixelBuffer::create(64, 64);
     zr::draw(*target, *cloth);
     EXPECT_EQ(a.art->loadedPages(), 1u);
-    EXPECT_EQ(a.art->loadedBytes(),
-              std::size_t(a.art->page(clothPage)->width()) * a.art->page(clothPage)->height() * 4);
+    EXPECT_EQ(a.art->loadedBytes(), a.art->page(clothPage)->loadedBytes());
+    EXPECT_GE(a.art->loadedBytes(),
+              std::size_t(a.art->page(clothPage)->width()) * a.art->page(clothPage)->height() * 4)
+        << "the cloth covers its whole page";
     EXPECT_NE(target->getPixel32(10, 10), 0u);
     const std::uint64_t drawnAt = a.art->page(clothPage)->lastUse();
     EXPECT_GT(drawnAt, 0u) << "the compositor stamps the pages it draws";
@@ -296,6 +346,47 @@ TEST(ArtLoader, IdlePagesAreReleasedAndDecodeAgain) {
     zr::draw(*again, *cloth);
     EXPECT_TRUE(a.art->page(clothPage)->loaded());
     EXPECT_EQ(again->getPixel32(10, 10), target->getPixel32(10, 10));
+}
+
+TEST(ArtLoader, APageDecodesOnlyTheRowsThatAreDrawn) {
+    LoadedArt a(1, R"svg(
+<g zv:symbol="upper"><rect width="600" height="400" fill="#ff0000"/></g>
+<g zv:symbol="lower"><rect width="600" height="400" fill="#0000ff"/></g>)svg");
+    ASSERT_TRUE(a.art);
+    ASSERT_EQ(pageOf(a, "upper"), pageOf(a, "lower")) << "one file, one page";
+    const auto& page = *a.art->page(pageOf(a, "upper"));
+    const std::size_t whole = std::size_t(page.width()) * std::size_t(page.height()) * 4;
+    auto target = zr::PixelBuffer::create(700, 500);
+    zr::draw(*target, *a.library.create("lower"));
+    EXPECT_EQ(target->getPixel32(300, 200), 0xff0000ffu);
+    EXPECT_LT(a.art->loadedBytes(), whole * 3 / 4) << "the upper picture's rows stay packed";
+    target->fill(0);
+    zr::draw(*target, *a.library.create("upper"));
+    EXPECT_EQ(target->getPixel32(300, 200), 0xffff0000u);
+    EXPECT_GE(a.art->loadedBytes(), whole);
+}
+
+TEST(ArtLoader, PagesGoAWhileAfterTheLatestFrameStoppedDrawingThem) {
+    LoadedArt a;
+    ASSERT_TRUE(a.art);
+    const std::size_t clothPage = pageOf(a, "curtain_cloth"), imagePage = pageOf(a, "bg0");
+    auto cloth = a.library.create("curtain_cloth");
+    auto image = a.library.create("bg0");
+    auto target = zr::PixelBuffer::create(64, 64);
+    zr::draw(*target, *cloth);
+    EXPECT_EQ(a.art->releaseIdle(0, 2000), 0u);
+    EXPECT_EQ(a.art->releaseIdle(5000, 2000), 0u) << "the latest frame's page stays";
+    zr::draw(*target, *image);  // the screen changes at 5 s
+    EXPECT_EQ(a.art->releaseIdle(5000, 2000), 0u);
+    EXPECT_EQ(a.art->releaseIdle(7000, 2000), 0u) << "not idle long enough";
+    EXPECT_TRUE(a.art->page(clothPage)->loaded());
+    EXPECT_EQ(a.art->releaseIdle(7001, 2000), 1u);
+    EXPECT_FALSE(a.art->page(clothPage)->loaded());
+    EXPECT_TRUE(a.art->page(imagePage)->loaded());
+    zr::draw(*target, *cloth);  // back: it decodes again and counts as fresh
+    EXPECT_TRUE(a.art->page(clothPage)->loaded());
+    EXPECT_EQ(a.art->releaseIdle(8000, 2000), 0u);
+    EXPECT_EQ(a.art->releaseIdle(9500, 2000), 1u) << "the image page, idle since 7 s";
 }
 
 TEST(ArtLoader, ImagesBecomeBitmapsOfTheirOwn) {

@@ -3,6 +3,7 @@
 // part clips, the backgrounds and the music.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -124,6 +125,30 @@ TEST(RealArtLibrary, LoadsAtThePhoneScale) {
     auto& a = RealArt::get();
     ASSERT_TRUE(a.art) << "build the zorvine_assets target first: " << ZORVINE_ART_LIBRARY;
     EXPECT_EQ(a.art->scale(), 2);
+}
+
+// The game reads the packed pages; the frames must be those the PNGs give.
+TEST(RealArtLibrary, PackedPagesHoldThePngPixels) {
+    for (double contentScale : {1.0, 2.16}) {
+        zr::Library fastLibrary, pngLibrary;
+        zr::ArtLoadOptions fast{contentScale, {}}, png{contentScale, {}};
+        png.packedPages = false;
+        auto a = zr::ArtLibrary::load(ZORVINE_ART_LIBRARY, fastLibrary, fast);
+        auto b = zr::ArtLibrary::load(ZORVINE_ART_LIBRARY, pngLibrary, png);
+        ASSERT_TRUE(a && b);
+        zr::Log::clear();
+        for (std::size_t i = 0; i < a->pageCount(); ++i) {
+            const auto& x = a->page(i)->pixels();
+            ASSERT_TRUE(x) << "page " << i;
+            const auto& y = b->page(i)->pixels();
+            ASSERT_TRUE(y) << "page " << i;
+            EXPECT_EQ(0, std::memcmp(x->data(), y->data(), y->byteSize()))
+                << "page " << i << " at " << a->scale() << "x";
+            a->page(i)->release();
+            b->page(i)->release();
+        }
+        EXPECT_FALSE(zr::Log::contains("packed")) << "every packed page is read";
+    }
 }
 
 TEST(RealArtLibrary, HoldsEveryRequiredSymbolAndChild) {

@@ -117,6 +117,7 @@ TEST(HeadlessDriver, RunStopsAtTheFirstFalseExpectation) {
         {"shot a.png\n", 1,
          "line 1: shot a.png: frames need the compositor, which this build does not have"},  // no
                                                                                              // hook
+        {"frame\n", 1, "line 1: frame: frames need the compositor, which this build does not have"},
     };
     for (const auto& c : cases) {
         World w;

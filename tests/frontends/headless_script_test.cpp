@@ -24,9 +24,10 @@ TEST(HeadlessScript, ParsesEveryCommand) {
         "expect-hidden _btn_show\n"
         "expect-text lbl_count_diamonds 50 #ff00aa\n"
         "expect-setting global _coins 50\n"
-        "expect-setting rented track -\n");
+        "expect-setting rented track -\n"
+        "frame\n");
     ASSERT_TRUE(s.ok()) << s.error;
-    ASSERT_EQ(s.commands.size(), 15u);
+    ASSERT_EQ(s.commands.size(), 16u);
     using K = ScriptCommand::Kind;
     EXPECT_EQ(s.commands[0].kind, K::Wait);
     EXPECT_EQ(s.commands[0].numbers, std::vector<double>{250});
@@ -41,6 +42,7 @@ TEST(HeadlessScript, ParsesEveryCommand) {
     EXPECT_EQ(s.commands[13].text, "_coins");
     EXPECT_EQ(s.commands[13].value, "50");
     EXPECT_EQ(s.commands[14].value, "-");
+    EXPECT_EQ(s.commands[15].kind, K::Frame);
 }
 
 TEST(HeadlessScript, RejectsBrokenLinesWithTheirNumber) {
@@ -68,6 +70,7 @@ TEST(HeadlessScript, RejectsBrokenLinesWithTheirNumber) {
         {"tapxy 1", "line 1: usage: tapxy X Y"},
         {"drag 1 2 3 4", "line 1: usage: drag X1 Y1 X2 Y2 MS"},
         {"back now", "line 1: usage: back"},
+        {"frame a.png", "line 1: usage: frame"},
         {"expect-setting global _coins", "line 1: usage: expect-setting GROUP KEY VALUE"},
         {"expect-log", "line 1: usage: expect-log TEXT"},
         {"wait nan", "line 1: usage: wait MS"},

@@ -184,6 +184,34 @@ TEST(IncrementalTest, ChangingADeepChildOfACachedSubtreeShowsOnTheNextFrame) {
     EXPECT_EQ(f.frame->getPixel32(12, 15), 0u);
 }
 
+TEST(IncrementalTest, KeptPicturesStayWithinTheirBudget) {
+    for (const std::size_t budget : {std::size_t(0), std::size_t(30000), std::size_t(1) << 20}) {
+        SCOPED_TRACE(budget);
+        Fixture f;
+        f.compositor.setKeptPictureBudget(budget);
+        f.stage->addChild(bitmapAt(makePicture(200, 160), 0, 0));
+        f.stage->addChild(square(0, 0, 30, Color{0, 128, 0, 200}));
+        auto cached = Container::create();
+        cached->addChild(square(20, 20, 120, Color{0, 0, 255, 160}));
+        cached->addChild(square(40, 40, 30, Color{255, 255, 0, 255}));
+        cached->setCacheAsBitmap(true);
+        f.stage->addChild(cached);
+        auto dot = square(150, 120, 8, Color{255, 0, 0, 255});
+        f.stage->addChild(dot);
+        for (int frame = 0; frame < 8; ++frame) {
+            dot->setX(150 + frame);
+            if (frame == 5) cached->setX(3);
+            EXPECT_EQ(f.renderAndCompare("kept_budget"), "") << "frame " << frame;
+            EXPECT_LE(f.compositor.keptPictureBytes(), budget) << "frame " << frame;
+        }
+        if (budget == 0) {
+            EXPECT_EQ(f.compositor.stats().cacheHits, 0);
+        } else if (budget >= 200 * 160 * 4) {
+            EXPECT_GT(f.compositor.keptPictureBytes(), 0u);
+        }
+    }
+}
+
 TEST(IncrementalTest, StillFramesRedrawNothingAndSmallChangesLittle) {
     Fixture f;
     f.stage->addChild(bitmapAt(makePicture(200, 160), 0, 0));

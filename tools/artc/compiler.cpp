@@ -111,7 +111,8 @@ bool compileArt(const CompileOptions& o, Diagnostics& diags, Library* keep) {
     }
 
     for (const auto& e : fs::directory_iterator(out / "atlas"))
-        if (e.path().extension() == ".png") fs::remove(e.path(), ec);
+        if (e.path().extension() == ".png" || e.path().extension() == ".zpg")
+            fs::remove(e.path(), ec);
     OutputLayout layout{out.string(), o.scales};
     if (!writePages(lib, pages, layout, jobs, diags)) return false;
 

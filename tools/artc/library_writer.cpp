@@ -3,12 +3,15 @@
 #include "parallel.h"
 
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <mutex>
 
 #include <cairo.h>
 #include <nlohmann/json.hpp>
 
 #include "raster.h"
+#include "runtime/render/page_codec.h"
 
 namespace artc {
 
@@ -17,6 +20,54 @@ using Json = nlohmann::ordered_json;
 std::string OutputLayout::pageFile(std::size_t page, int scale) const {
     return "atlas/page" + std::to_string(page) + "@" + std::to_string(scale) + "x.png";
 }
+
+std::string OutputLayout::packedFile(std::size_t page, int scale) const {
+    return "atlas/page" + std::to_string(page) + "@" + std::to_string(scale) + "x.zpg";
+}
+
+namespace {
+
+// The pixels the runtime gets from the page's PNG: Cairo writes it unpremultiplied (its own
+// rounding) and the runtime premultiplies what it reads (PixelBuffer::premultiply). The packed
+// page holds exactly those, so a frame drawn from either file is the same.
+std::vector<std::uint32_t> asReadFromPng(cairo_surface_t* surface) {
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<std::uint32_t> out(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint32_t p;
+            std::memcpy(&p, data + std::size_t(y) * std::size_t(stride) + std::size_t(x) * 4, 4);
+            const std::uint32_t a = p >> 24;
+            std::uint32_t v = 0;
+            if (a == 255) {
+                v = p;
+            } else if (a != 0) {
+                auto channel = [a](std::uint32_t c) {
+                    const std::uint32_t straight = std::uint8_t((c * 255 + a / 2) / a);
+                    return (straight * a + 127) / 255;
+                };
+                v = (a << 24) | (channel((p >> 16) & 255) << 16) | (channel((p >> 8) & 255) << 8) |
+                    channel(p & 255);
+            }
+            out[std::size_t(y) * std::size_t(w) + std::size_t(x)] = v;
+        }
+    }
+    return out;
+}
+
+bool writePacked(cairo_surface_t* surface, const std::string& path) {
+    const auto pixels = asReadFromPng(surface);
+    const auto bytes = zr::pagecodec::encode(pixels.data(), cairo_image_surface_get_width(surface),
+                                             cairo_image_surface_get_height(surface));
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    return f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())) &&
+           f.flush();
+}
+
+}  // namespace
 
 bool writePages(const Library& library, const std::vector<Page>& pages, const OutputLayout& out,
                 int jobs, Diagnostics& diags) {
@@ -53,6 +104,12 @@ bool writePages(const Library& library, const std::vector<Page>& pages, const Ou
                 if (cairo_surface_write_to_png(surface, path.c_str()) != CAIRO_STATUS_SUCCESS) {
                     std::lock_guard lock(diagMutex);
                     diags.error({path, "", ""}, "cannot write the atlas page");
+                    ok = false;
+                }
+                const std::string packed = out.dir + "/" + out.packedFile(p, scale);
+                if (!writePacked(surface, packed)) {
+                    std::lock_guard lock(diagMutex);
+                    diags.error({packed, "", ""}, "cannot write the packed atlas page");
                     ok = false;
                 }
                 cairo_surface_destroy(surface);
@@ -140,12 +197,15 @@ std::string libraryJson(const Library& library, const std::vector<Page>& pages,
 
     Json jp = Json::array();
     for (std::size_t p = 0; p < pages.size(); ++p) {
-        Json files;
-        for (int s : out.scales)
+        Json files, packed;
+        for (int s : out.scales) {
             files[std::to_string(s)] = out.pageFile(p, s);
+            packed[std::to_string(s)] = out.packedFile(p, s);
+        }
         jp.push_back({{"family", pages[p].family},
                       {"size", Json::array({pages[p].width, pages[p].height})},
-                      {"files", files}});
+                      {"files", files},
+                      {"packed", packed}});
     }
     root["pages"] = jp;
 

@@ -13,9 +13,12 @@ struct OutputLayout {
     std::string dir;                                          // the output folder
     std::vector<int> scales;                                  // atlas scales, e.g. {1, 2}
     std::string pageFile(std::size_t page, int scale) const;  // relative to dir
+    // The same page in the runtime's packed pixel format (runtime/render/page_codec.h).
+    std::string packedFile(std::size_t page, int scale) const;
 };
 
-// Rasterises every page at every scale and writes the PNGs (on `jobs` threads).
+// Rasterises every page at every scale and writes the PNGs and the packed pages (on `jobs`
+// threads).
 bool writePages(const Library& library, const std::vector<Page>& pages, const OutputLayout& out,
                 int jobs, Diagnostics& diags);
 

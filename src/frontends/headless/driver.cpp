@@ -117,6 +117,9 @@ std::string HeadlessDriver::execute(const ScriptCommand& c) {
             if (file.is_relative()) file = std::filesystem::path(outDir_) / file;
             return hooks_.shot(stage_, file.string());
         }
+        case K::Frame:
+            if (!hooks_.frame) return "frames need the compositor, which this build does not have";
+            return hooks_.frame(stage_);
         case K::ExpectScene: {
             const std::string now = hooks_.sceneName ? hooks_.sceneName() : "";
             return now == c.path ? "" : "the scene is '" + now + "'";

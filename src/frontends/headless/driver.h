@@ -27,6 +27,8 @@ struct HeadlessHooks {
     std::function<int()> requestsInFlight;
     std::function<void()> deliverAnswers;
     double networkWaitMs = 0;
+    // Composes the frame as a shot would, without writing it anywhere (start-up timing).
+    std::function<std::string(zr::Stage& stage)> frame;
 };
 
 // Runs a headless script against a stage on virtual time.

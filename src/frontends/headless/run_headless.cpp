@@ -57,6 +57,7 @@ int runHeadless(const LaunchOptions& options) {
         // The client gives up on its own after its total time; a little more, then go on.
         hooks.networkWaitMs = static_cast<double>(zp::HttpOptions{}.totalTimeoutMs) + 5000;
     }
+    hooks.frame = frameComposeFunction();
     HeadlessDriver driver(*stage, clock, std::move(hooks), options.out);
     const auto result = driver.run(script);
     if (result.exitCode != 0)

@@ -50,6 +50,7 @@ const Grammar kGrammar[] = {
     {"deactivate", ScriptCommand::Kind::Deactivate, Grammar::None, 0, "deactivate"},
     {"activate", ScriptCommand::Kind::Activate, Grammar::None, 0, "activate"},
     {"shot", ScriptCommand::Kind::Shot, Grammar::Path, 0, "shot FILE.png"},
+    {"frame", ScriptCommand::Kind::Frame, Grammar::None, 0, "frame"},
     {"expect-scene", ScriptCommand::Kind::ExpectScene, Grammar::Path, 0, "expect-scene NAME"},
     {"expect-log", ScriptCommand::Kind::ExpectLog, Grammar::Text, 0, "expect-log TEXT"},
     {"expect-visible", ScriptCommand::Kind::ExpectVisible, Grammar::Path, 0, "expect-visible PATH"},

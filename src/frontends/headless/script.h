@@ -20,6 +20,7 @@ struct ScriptCommand {
         Deactivate,
         Activate,
         Shot,
+        Frame,
         ExpectScene,
         ExpectLog,
         ExpectVisible,

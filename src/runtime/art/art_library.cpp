@@ -1,7 +1,8 @@
 // The compiled art library, as tools/artc writes it (library.json):
 //
 //   { "format": "zorvine-art", "version": 1, "canvas": [640, 960], "scales": [1, 2],
-//     "pages":    [ {"family": "...", "size": [w, h], "files": {"1": "atlas/page0@1x.png", ...}} ],
+//     "pages":    [ {"family": "...", "size": [w, h], "files": {"1": "atlas/page0@1x.png", ...},
+//                    "packed": {"1": "atlas/page0@1x.zpg", ...}} ],
 //     "drawings": [ {"page": p, "rect": [x, y, w, h], "origin": [ox, oy]} | {} ],
 //     "symbols":  [ {"name": n, "kind": "graphic" | "image", "drawing": d}
 //                 | {"name": n, "kind": "clip", "frames": T,
@@ -18,7 +19,9 @@
 //   text:   {"text", "size", "color": "#rrggbb", "font", "alpha", "bold", "align", "autosize",
 //            "device", "wrap", "multiline", "box": [w, h]}
 //
-// Page rectangles are in 1x pixels; a page file of scale s is s times the page size. A
+// "packed" (optional) names the same pages in the runtime's own pixel format (page_codec.h),
+// which decodes several times faster than PNG; the PNG is read when a packed file is missing
+// or damaged. Page rectangles are in 1x pixels; a page file of scale s is s times the page size. A
 // drawing's picture covers (origin, rect size) in its symbol's design units. Files are named
 // relative to the library's folder.
 #include "runtime/art/art_library.h"
@@ -34,6 +37,7 @@
 
 #include "runtime/easing.h"
 #include "runtime/log.h"
+#include "runtime/render/page_codec.h"
 #include "runtime/render/png.h"
 
 namespace zr {
@@ -52,7 +56,7 @@ ImageSymbol::ImageSymbol(std::string name, Graphics graphics, std::shared_ptr<Im
 std::shared_ptr<Bitmap> ImageSymbol::createBitmap() const {
     if (!page_) return nullptr;
     const bool wasLoaded = page_->loaded();
-    const auto& px = page_->pixels();
+    const auto& px = page_->pixels(source_);
     if (!px || px->disposed() || source_.x < 0 || source_.y < 0 ||
         source_.x + source_.width > px->width() || source_.y + source_.height > px->height()) {
         Log::write("Art: the picture of image '" + name() + "' cannot be loaded");
@@ -152,6 +156,125 @@ std::shared_ptr<PixelBuffer> defaultDecode(const std::string& path) {
     return readPng(path);
 }
 
+// A page in the packed format: only the bands of rows that are drawn are decoded, read from
+// the file as they are first needed (the whole file once, to check it), so neither the file nor
+// the rows nobody draws stay in memory. A missing or damaged packed file hands
+// over to the page's PNG (one log line), which is then read whole.
+class PackedPage final : public ImageSource::AreaLoader {
+  public:
+    using PngLoader = std::function<std::shared_ptr<PixelBuffer>()>;
+    PackedPage(std::string path, std::string pngPath, PngLoader png, int width, int height)
+        : path_(std::move(path)),
+          pngPath_(std::move(pngPath)),
+          png_(std::move(png)),
+          width_(width),
+          height_(height) {}
+
+    bool load(std::shared_ptr<PixelBuffer>& pixels, const IntRect& area) override {
+        if (usePng_) return loadPng(pixels);
+        std::string why;
+        std::vector<std::uint8_t> file;
+        if (decoded_.empty() && !readFile(file, why)) return handOver(pixels, why);
+        if (!pixels) pixels = PixelBuffer::create(width_, height_, true);
+        if (!pixels) return false;
+        const int first = area.y / header_.bandRows;
+        const int last =
+            std::min(header_.bands() - 1, (area.y + area.height - 1) / header_.bandRows);
+        std::ifstream in;
+        std::vector<std::uint8_t> block;
+        for (int b = first; b <= last; ++b) {
+            if (decoded_[std::size_t(b)]) continue;
+            const std::size_t at = header_.start[std::size_t(b)], n = header_.bytes[std::size_t(b)];
+            const std::uint8_t* data = nullptr;
+            if (!file.empty()) {
+                data = file.data() + at;
+            } else {
+                if (!in.is_open()) in.open(path_, std::ios::binary);
+                block.resize(n);
+                in.seekg(std::streamoff(at));
+                if (!in.read(reinterpret_cast<char*>(block.data()), std::streamsize(n)))
+                    return handOver(pixels, "cannot be read");
+                data = block.data();
+            }
+            if (!pagecodec::decodeBandBlock(data, header_, b, pixels->data()))
+                return handOver(pixels, "is damaged");
+            decoded_[std::size_t(b)] = true;
+            decodedRows_ += std::min(header_.bandRows, height_ - b * header_.bandRows);
+        }
+        return true;
+    }
+
+    void forget() override {
+        decoded_.clear();
+        decodedRows_ = 0;
+        pngBytes_ = 0;
+    }
+
+    std::size_t loadedBytes() const override {
+        return pngBytes_ + std::size_t(decodedRows_) * std::size_t(width_) * 4;
+    }
+
+  private:
+    bool loadPng(std::shared_ptr<PixelBuffer>& pixels) {
+        if (pixels && pngBytes_) return true;
+        pixels = png_();
+        pngBytes_ = pixels ? pixels->byteSize() : 0;
+        return pixels != nullptr;
+    }
+
+    bool handOver(std::shared_ptr<PixelBuffer>& pixels, const std::string& why) {
+        Log::write("Art: atlas page " + path_ + " " + why + "; reading " + pngPath_);
+        usePng_ = true;
+        forget();
+        pixels.reset();
+        return loadPng(pixels);
+    }
+
+    bool readFile(std::vector<std::uint8_t>& file, std::string& why) {
+        std::ifstream in(path_, std::ios::binary | std::ios::ate);
+        if (!in) {
+            why = "cannot be opened";
+            return false;
+        }
+        const std::streamoff size = in.tellg();
+        // A page never packs much larger than its pixels (plus the little LZ4 framing).
+        const std::size_t most = std::size_t(width_) * std::size_t(height_) * 5 + 65536;
+        if (size < 0 || std::size_t(size) > most) {
+            why = "has an impossible size";
+            return false;
+        }
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+            why = "cannot be read";
+            return false;
+        }
+        pagecodec::Header header;
+        if (!pagecodec::readHeader(bytes.data(), bytes.size(), header)) {
+            why = "is not a packed page";
+            return false;
+        }
+        if (header.width != width_ || header.height != height_) {
+            why = "is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                  ", the library expects " + std::to_string(width_) + "x" + std::to_string(height_);
+            return false;
+        }
+        file = std::move(bytes);
+        header_ = std::move(header);
+        decoded_.assign(std::size_t(header_.bands()), false);
+        return true;
+    }
+
+    std::string path_, pngPath_;
+    PngLoader png_;
+    int width_, height_;
+    bool usePng_ = false;
+    pagecodec::Header header_;
+    std::vector<bool> decoded_;
+    int decodedRows_ = 0;
+    std::size_t pngBytes_ = 0;
+};
+
 }  // namespace
 
 struct ArtLibrary::Impl {
@@ -189,6 +312,8 @@ struct ArtLibrary::Impl {
                            });
         const Json& pages = field(root, "pages", "library");
         if (!pages.is_array()) fail("library.pages: not a list");
+        // A decoder handed in (tests) reads the PNGs; the packed files are the default's.
+        const bool usePacked = !options.decode && options.packedPages;
         auto decode = options.decode ? options.decode : defaultDecode;
         const int scale = art.scale_;
         for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -203,8 +328,19 @@ struct ArtLibrary::Impl {
             if (!safeRelative(file))
                 fail(w + ": file name \"" + file + "\" is not a plain relative path");
             const std::string full = resolve(file);
+            std::string packed;
+            if (usePacked && pages[i].contains("packed")) {
+                const Json& p = pages[i]["packed"];
+                const std::string key = std::to_string(scale);
+                if (p.is_object() && p.contains(key)) {
+                    packed = text(p[key], w + ".packed");
+                    if (!safeRelative(packed))
+                        fail(w + ": file name \"" + packed + "\" is not a plain relative path");
+                    packed = resolve(packed);
+                }
+            }
             const int pw = width * scale, ph = height * scale;
-            art.pages_.push_back(std::make_shared<ImageSource>(pw, ph, [decode, full, pw, ph]() {
+            auto png = [=]() {
                 auto px = decode(full);
                 if (!px) {
                     Log::write("Art: atlas page " + full + " cannot be read");
@@ -217,7 +353,12 @@ struct ArtLibrary::Impl {
                     return std::shared_ptr<PixelBuffer>();
                 }
                 return px;
-            }));
+            };
+            if (packed.empty())
+                art.pages_.push_back(std::make_shared<ImageSource>(pw, ph, png));
+            else
+                art.pages_.push_back(std::make_shared<ImageSource>(
+                    pw, ph, std::make_unique<PackedPage>(packed, full, png, pw, ph)));
         }
     }
 
@@ -525,7 +666,7 @@ std::size_t ArtLibrary::loadedPages() const {
 std::size_t ArtLibrary::loadedBytes() const {
     std::size_t bytes = 0;
     for (const auto& p : pages_)
-        if (p->loaded()) bytes += std::size_t(p->width()) * std::size_t(p->height()) * 4;
+        bytes += p->loadedBytes();
     return bytes;
 }
 
@@ -560,9 +701,31 @@ std::size_t ArtLibrary::trimTo(std::size_t bytes) {
     for (ImageSource* p : loaded) {
         if (held <= bytes) break;
         if (latest > 0 && p->lastUse() == latest) break;
-        held -= std::size_t(p->width()) * std::size_t(p->height()) * 4;
+        held -= p->loadedBytes();
         p->release();
         ++released;
+    }
+    return released;
+}
+
+std::size_t ArtLibrary::releaseIdle(std::int64_t nowMs, std::int64_t idleMs) {
+    if (seenTick_.size() != pages_.size()) {
+        seenTick_.assign(pages_.size(), 0);
+        seenAtMs_.assign(pages_.size(), nowMs);
+    }
+    const std::uint64_t latest = latestUse();
+    std::size_t released = 0;
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        ImageSource& p = *pages_[i];
+        // Drawn since the previous call, or still drawn by the latest frame: in use now.
+        if (p.lastUse() != seenTick_[i] || (p.loaded() && p.lastUse() == latest)) {
+            seenTick_[i] = p.lastUse();
+            seenAtMs_[i] = nowMs;
+        }
+        if (p.loaded() && p.lastUse() != latest && nowMs - seenAtMs_[i] > idleMs) {
+            p.release();
+            ++released;
+        }
     }
     return released;
 }

@@ -40,6 +40,9 @@ struct ArtLoadOptions {
     double contentScale = 1;
     // Decodes an atlas page; the PNG reader when empty (tests put failures here).
     std::function<std::shared_ptr<PixelBuffer>(const std::string& path)> decode;
+    // Reads the pages' packed files where the library names them (faster than PNG); PNG only
+    // when false.
+    bool packedPages = true;
 };
 
 // The compiled art library (library.json written by tools/artc, with its atlas pages): reads
@@ -72,6 +75,10 @@ class ArtLibrary {
     // Releases the least recently drawn pages until at most `bytes` stay decoded, sparing pages
     // drawn at the latest tick (releasing those would only decode them again next frame).
     std::size_t trimTo(std::size_t bytes);
+    // Releases the decoded pages the latest frame did not draw that have not been drawn for
+    // more than `idleMs` of the caller's clock (`nowMs`): a screen's pages go a little after
+    // the screen, however often frames are drawn. Call it regularly (every frame is fine).
+    std::size_t releaseIdle(std::int64_t nowMs, std::int64_t idleMs);
 
     // The bitmap of image symbol `name` (see ImageSymbol::createBitmap); nullptr and a log line
     // for a name that is not an image of the art.
@@ -83,6 +90,9 @@ class ArtLibrary {
     ArtLibrary() = default;
     int scale_ = 1;
     std::vector<std::shared_ptr<ImageSource>> pages_;
+    // Per page, for releaseIdle: the render tick it was last seen drawn at, and when.
+    std::vector<std::uint64_t> seenTick_;
+    std::vector<std::int64_t> seenAtMs_;
 };
 
 }  // namespace zr

@@ -30,6 +30,10 @@ constexpr int kBandStillFrames = 3;
 // Cached runs may hold at most this many frames' worth of pixels.
 constexpr int kBandBudgetFrames = 4;
 
+std::size_t surfaceBytes(const raster::OwnedSurface& s) {
+    return s.pixels.capacity() * sizeof(std::uint32_t);
+}
+
 struct CommandKey {
     const DisplayObject* object;
     int op;
@@ -120,6 +124,9 @@ struct Compositor::State {
     };
     std::unordered_map<const DisplayObject*, GroupCache> groups;
     std::uint64_t frameNumber = 0;
+    // Bytes every kept picture (runs and subtrees) may hold together, and what they hold.
+    std::size_t keptBudget = Compositor::kDefaultKeptPictureBudget;
+    std::size_t keptBytes = 0;
 
     std::vector<std::unique_ptr<raster::OwnedSurface>> pool;
     std::size_t poolDepth = 0;
@@ -228,7 +235,7 @@ class Executor {
                 const Surface& dst, const IntRect& clip) {
         if (!s.image || s.source.isEmpty()) return;
         s.image->setLastUse(counter_);
-        const auto& px = s.image->pixels();
+        const auto& px = s.image->pixels(s.source);
         if (!px || px->disposed()) return;
         const IntRect region = raster::intersect(s.source, px->rect());
         if (region.isEmpty()) return;
@@ -291,12 +298,28 @@ class Executor {
             if (valid) {
                 ++stats_.cacheHits;
             } else {
-                // Keep a margin around the visible part so short scrolls stay cached.
+                // Keep a margin around the visible part so short scrolls stay cached, when the
+                // budget of kept pictures allows; else only the visible part, else nothing
+                // (the subtree is drawn afresh every frame).
                 const IntRect around{frame_.x - frame_.width / 2, frame_.y - frame_.height / 2,
                                      frame_.width * 2, frame_.height * 2};
-                const IntRect area =
-                    raster::intersect(p.bounds[static_cast<std::size_t>(i)], around);
+                IntRect area = raster::intersect(p.bounds[static_cast<std::size_t>(i)], around);
+                const std::size_t mine = surfaceBytes(gc.pixels);
+                const std::size_t others = st_.keptBytes > mine ? st_.keptBytes - mine : 0;
+                auto bytes = [](const IntRect& r) {
+                    return std::size_t(r.width) * std::size_t(r.height) * sizeof(std::uint32_t);
+                };
+                if (others + bytes(area) > st_.keptBudget) area = need;
+                if (others + bytes(area) > st_.keptBudget) {
+                    st_.keptBytes = others;
+                    st_.groups.erase(b.object);
+                    return {};
+                }
+                // A much smaller picture gives the larger allocation back.
+                if (surfaceBytes(gc.pixels) > 2 * bytes(area))
+                    std::vector<std::uint32_t>().swap(gc.pixels.pixels);
                 gc.pixels.reset(area);
+                st_.keptBytes = others + surfaceBytes(gc.pixels);
                 run(p, i + 1, e, gc.pixels.surface, area);
                 gc.built = true;
                 gc.key = key;
@@ -362,6 +385,30 @@ Compositor::Compositor() : state_(std::make_unique<State>()) {
     installRenderer();
 }
 Compositor::~Compositor() = default;
+
+std::size_t Compositor::keptPictureBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, band] : state_->bands)
+        bytes += surfaceBytes(band.pixels);
+    for (const auto& [object, group] : state_->groups)
+        bytes += surfaceBytes(group.pixels);
+    return bytes;
+}
+
+void Compositor::setKeptPictureBudget(std::size_t bytes) {
+    state_->keptBudget = bytes;
+}
+
+std::size_t Compositor::keptPictureBudget() const {
+    return state_->keptBudget;
+}
+
+std::size_t Compositor::scratchBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& s : state_->pool)
+        bytes += s->pixels.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
 
 void Compositor::invalidate() {
     state_->havePrevious = false;
@@ -437,7 +484,13 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     // Top-level stretches of still content become kept pictures once they stay still.
     std::vector<Segment>& plan = st.plan;
     plan.clear();
-    std::int64_t budget = std::int64_t(kBandBudgetFrames) * frame.width * frame.height;
+    // Runs get what the subtrees kept from earlier frames leave of the budget.
+    std::size_t groupBytes = 0;
+    for (const auto& [object, group] : st.groups)
+        groupBytes += surfaceBytes(group.pixels);
+    const std::size_t bandBytes = st.keptBudget > groupBytes ? st.keptBudget - groupBytes : 0;
+    std::int64_t budget = std::min(std::int64_t(kBandBudgetFrames) * frame.width * frame.height,
+                                   std::int64_t(bandBytes / sizeof(std::uint32_t)));
     Executor ex(st, stats_, quality, counter_, true, frame);
     {
         int i = 0;
@@ -503,6 +556,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     std::erase_if(st.bands, [&](const auto& kv) { return kv.second.lastSeen != seen; });
     std::erase_if(st.groups,
                   [&](const auto& kv) { return kv.second.lastFrame + 2 < st.frameNumber; });
+    st.keptBytes = keptPictureBytes();
 
     if (full || st.dirty.coverage() > kFullRedrawShare) {
         st.dirty.addAll();
@@ -581,15 +635,21 @@ struct StageFrame {
 };
 }  // namespace
 
-std::string writeFramePng(Stage& stage, const std::string& path) {
+std::shared_ptr<PixelBuffer> composeFrame(Stage& stage) {
     StageFrame& frame = stage.attachment<StageFrame>();
     const int w = stage.stageWidth(), h = stage.stageHeight();
     if (!frame.pixels || frame.pixels->width() != w || frame.pixels->height() != h)
         frame.pixels = PixelBuffer::create(w, h);
-    if (!frame.pixels)
-        return "the stage size " + std::to_string(w) + "x" + std::to_string(h) + " cannot be drawn";
-    renderStage(stage, *frame.pixels);
-    if (!writePng(*frame.pixels, path)) return "cannot write " + path;
+    if (frame.pixels) renderStage(stage, *frame.pixels);
+    return frame.pixels;
+}
+
+std::string writeFramePng(Stage& stage, const std::string& path) {
+    const auto pixels = composeFrame(stage);
+    if (!pixels)
+        return "the stage size " + std::to_string(stage.stageWidth()) + "x" +
+               std::to_string(stage.stageHeight()) + " cannot be drawn";
+    if (!writePng(*pixels, path)) return "cannot write " + path;
     return "";
 }
 

@@ -52,6 +52,18 @@ class Compositor {
     void invalidate();
 
     const RenderStats& stats() const { return stats_; }
+
+    // Bytes held between frames: kept pictures (still stretches of the screen and subtrees
+    // kept rasterised) and the scratch surfaces of layers and masks.
+    std::size_t keptPictureBytes() const;
+    std::size_t scratchBytes() const;
+
+    // What the kept pictures may hold together: still stretches get what the kept subtrees
+    // leave, and a subtree that does not fit is drawn afresh each frame (same pixels, more
+    // work). About four phone frames.
+    static constexpr std::size_t kDefaultKeptPictureBudget = std::size_t(32) << 20;
+    void setKeptPictureBudget(std::size_t bytes);
+    std::size_t keptPictureBudget() const;
     // The process-wide render tick of this compositor's latest frame or draw; the
     // ImageSources of the sprites it drew are stamped with it (setLastUse), so the art loader
     // can release pages that have not been drawn for a while.
@@ -75,6 +87,9 @@ const RenderStats& lastRenderStats(Stage& stage);
 // to it) and writes the frame as a PNG file. Returns "" on success, else why it failed (a log
 // line is written too). What the headless driver's frame shots use.
 std::string writeFramePng(Stage& stage, const std::string& path);
+// Draws the stage into that kept frame buffer and returns it; nullptr (and a log line) when the
+// stage's size cannot be drawn.
+std::shared_ptr<PixelBuffer> composeFrame(Stage& stage);
 
 // Draws any display object into a pixel buffer (see Compositor::draw). Uses a compositor of
 // its own that keeps nothing between calls.

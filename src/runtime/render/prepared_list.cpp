@@ -101,7 +101,7 @@ std::uint64_t commandSignature(const PreparedList& p, int i, double ox, double o
                 if (const auto* s = std::get_if<DrawSprite>(&sc)) {
                     if (s->image && ctx.tick) s->image->setLastUse(ctx.tick);
                     if (s->image && s->image->loaded()) {
-                        const auto& px = s->image->pixels();
+                        const auto& px = s->image->held();
                         h.addPtr(px.get());
                         if (px) h.add(px->version());
                     }

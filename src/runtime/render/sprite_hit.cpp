@@ -7,7 +7,7 @@ namespace zr::render {
 bool spriteCoverageHit(const DrawSprite& s, Point local) {
     if (!s.image || s.source.isEmpty() || !(s.dest.width > 0) || !(s.dest.height > 0)) return false;
     if (!s.dest.contains(local)) return false;
-    const auto& px = s.image->pixels();
+    const auto& px = s.image->pixels(s.source);
     if (!px || px->disposed()) return false;
     const IntRect region = raster::intersect(s.source, px->rect());
     const Point imagePoint{s.source.x + (local.x - s.dest.x) * s.source.width / s.dest.width,
