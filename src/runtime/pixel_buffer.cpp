@@ -39,9 +39,11 @@ PixelBuffer::PixelBuffer(int w, int h, bool transparent)
     if (!pixels_) count_ = 0;
 }
 
+#ifdef ZORVINE_MAPPED_PIXELS
 namespace {
 constexpr std::size_t kMappedBytes = std::size_t(1) << 20;
 }
+#endif
 
 std::unique_ptr<std::uint32_t[], PixelBuffer::Storage> PixelBuffer::allocate(std::size_t count) {
     const std::size_t bytes = count * sizeof(std::uint32_t);

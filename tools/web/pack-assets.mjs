@@ -11,10 +11,19 @@ const scale = library.scales.includes(2) ? 2 : library.scales[0];
 library.scales = [scale];
 rmSync(out, { recursive: true, force: true });
 mkdirSync(join(out, "atlas"), { recursive: true });
+// A page ships packed when the build wrote it so (it decodes several times faster than its PNG,
+// and served compressed it is about the PNG's size); else as the PNG.
 for (const page of library.pages) {
-  const file = page.files[String(scale)];
-  page.files = { [String(scale)]: file };
-  copyFileSync(join(src, file), join(out, file));
+  const key = String(scale);
+  const packed = page.packed && page.packed[key];
+  if (packed && existsSync(join(src, packed))) {
+    page.packed = { [key]: packed };
+    copyFileSync(join(src, packed), join(out, packed));
+  } else {
+    delete page.packed;
+    copyFileSync(join(src, page.files[key]), join(out, page.files[key]));
+  }
+  page.files = { [key]: page.files[key] };
 }
 writeFileSync(join(out, "library.json"), JSON.stringify(library));
 mkdirSync(join(out, "fonts"), { recursive: true });
