@@ -7,6 +7,7 @@
 #include "app/global.h"
 #include "app/linker.h"
 #include "app/nav.h"
+#include "effects/kparticles.h"
 #include "runtime/log.h"
 #include "runtime/text_field.h"
 #include "store/rewarded_video.h"
@@ -71,6 +72,8 @@ struct StoreDialogFixture : ::testing::Test {
     int dialogLeftovers() const {
         int n = 0;
         for (const auto& child : Linker::getInstance()->children()) {
+            // The screen's own sparkles (the background's glitter) sit on the document too.
+            if (std::dynamic_pointer_cast<KParticles>(child)) continue;
             const std::string base = UI::baseName(child->name());
             n += base.empty() || base == "store_dlg" || base == "store_cnfrm_dlg" ||
                  child->name() == "____overlay__scNB";
