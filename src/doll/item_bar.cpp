@@ -121,6 +121,8 @@ void KScene::parseItemBar(const std::shared_ptr<zr::Clip>& catWheel,
         throw std::runtime_error(std::string("the screen lacks ") + (!catWheel     ? "cat_wheel"
                                                                      : !colorWheel ? "color_wheel"
                                                                                    : "items_bar"));
+    // A rental lasts for the day it was made: the marks and taps below read today's rentals.
+    Store::checkRentList();
     bar_cat = catWheel;
     bar_color = colorWheel;
     bar_items = strip;
@@ -154,10 +156,12 @@ void KScene::parseItemBar(const std::shared_ptr<zr::Clip>& catWheel,
         catWheel->setVisible(true);
         if (auto pointer = UI::getObjByName("cat_pointer")) {
             if (auto mask = child(pointer.get(), "cat_wheel_pointer_mask")) {
-                // The pointer's shimmer in the wheel's gold (colour base FFCC33, no final
-                // colour); the colour overrides travel with the particle parameters.
-                (void)kCatPointerSparkle;
-                KParticles::show(mask, "pointer");
+                // The pointer's shimmer in the wheel's gold.
+                ParticleParams params = ParticleParams::named("pointer");
+                ParticleProfileOverride gold;
+                gold.particleColorBase = kCatPointerSparkle;
+                params.profiles.push_back(gold);
+                KParticles::show(mask, params);
             }
             pointer->setMouseEnabled(false);
             if (auto* c = dynamic_cast<zr::Container*>(pointer.get())) c->setMouseChildren(false);

@@ -2,17 +2,9 @@
 
 #include "app/resets.h"
 #include "effects/kparticles.h"
+#include "effects/particle_params.h"
 #include "ui/garbage.h"
 #include "ui/util.h"
-
-// The particle system's parameter records; until it has them (the placeholder emitter), a set
-// item shows the generic sparkle by profile name and the presets place nothing.
-#if __has_include("effects/particle_params.h")
-#include "effects/particle_params.h"
-#define ZV_PARTICLE_PARAMS 1
-#else
-#define ZV_PARTICLE_PARAMS 0
-#endif
 
 namespace zv {
 namespace {
@@ -22,9 +14,7 @@ class EmitterEffect : public ItemEffect {
   public:
     explicit EmitterEffect(std::shared_ptr<KParticles> emitter) : emitter_(std::move(emitter)) {}
     void stop() override {
-#if ZV_PARTICLE_PARAMS
         if (emitter_) emitter_->stopParticles();
-#endif
     }
 
   private:
@@ -37,7 +27,6 @@ std::shared_ptr<ItemEffect> wrap(std::shared_ptr<KParticles> emitter) {
 
 ItemEffects particleEffects() {
     ItemEffects e;
-#if ZV_PARTICLE_PARAMS
     e.preset = [](const ParticlePreset& preset, zr::Point at) -> std::shared_ptr<ItemEffect> {
         auto cnt = Util::buildPresetMC(preset.className, at);
         if (!cnt) return nullptr;
@@ -60,15 +49,6 @@ ItemEffects particleEffects() {
         params.prop.attempts = attempts;
         return wrap(KParticles::show(part, params));
     };
-#else
-    e.preset = [](const ParticlePreset&, zr::Point) -> std::shared_ptr<ItemEffect> {
-        return nullptr;
-    };
-    e.generic = [](const std::shared_ptr<zr::Clip>& part, double,
-                   int) -> std::shared_ptr<ItemEffect> {
-        return wrap(KParticles::show(part, "doll_item"));
-    };
-#endif
     return e;
 }
 

@@ -28,8 +28,9 @@ RatingDialog::RatingDialog(std::shared_ptr<const zr::ClipSymbol> art) : Dialog(s
 }
 
 void RatingDialog::buildAndShow() {
-    zr::Log::write("Rating prompt: shown");
     auto dialog = Dialog::make<RatingDialog>("RatingDialog");
+    if (!dialog) return;  // its art is missing (logged): no prompt this time
+    zr::Log::write("Rating prompt: shown");
     dialog->build({}, 1);
     dialog->show();
 }

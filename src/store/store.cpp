@@ -30,11 +30,14 @@ std::set<std::string, std::less<>>& reportedLabels() {
     return labels;
 }
 
-// A group that was never written is simply empty: asking it is no error worth a log line.
+// A group that was never written is simply empty: asking it is no error worth a log line. A
+// stored null (the update server's "unset") is an emptied entry, not ownership.
 bool groupHolds(const std::string& group, const std::string& key) {
     const auto& doc = Global::storeDocument();
     auto g = doc.find(group);
-    return g != doc.end() && g->is_object() && g->contains(key);
+    if (g == doc.end() || !g->is_object()) return false;
+    auto v = g->find(key);
+    return v != g->end() && !v->is_null();
 }
 
 // The frame label of an item key ("4|25$gown7" → "25$gown7"); a prefix is returned unchanged.
@@ -291,6 +294,7 @@ void Store::showStoreDialog(Response callback, const std::optional<std::string>&
 
 void Store::showStoreGetMoreDialog(Response callback) {
     auto dialog = StoreGetMoreDialog::create();
+    if (!dialog) return answer(callback, "0");
     dialog->build(std::move(callback), 1);
     dialog->show();
 }

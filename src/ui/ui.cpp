@@ -174,6 +174,7 @@ void UI::assignBasicEventForObj(const std::shared_ptr<zr::DisplayObject>& button
     } else if (base == "_btn_setting") {
         Garbage::prepareListener(*button, zr::ev::kClick, [](zr::Event&) {
             auto dialog = SettingDialog::create();
+            if (!dialog) return;  // its art is missing (logged)
             dialog->build(nullptr, true);
             dialog->show();
         });

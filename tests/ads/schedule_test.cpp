@@ -7,6 +7,7 @@
 #include "ads/kads.h"
 #include "app/nav.h"
 #include "store/store.h"
+#include "support/dialog_art.h"
 #include "support/game_fixture.h"
 #include "ui/dialog.h"
 
@@ -52,6 +53,8 @@ class ScheduleTest : public ::testing::TestWithParam<Row> {
         zr::Log::clear();
         game.simulatedAds = zp::AdSimConfig{};
         game.start();
+        dialog_art::addOptionDialogs(game.stage->library());
+        dialog_art::addStoreVideoDialogs(game.stage->library());
     }
     void play(const Step& s, std::size_t at) {
         auto& ads = KAds::getInstance();

@@ -10,6 +10,7 @@
 #include "app/kscene.h"
 #include "app/linker.h"
 #include "doll/doll.h"
+#include "effects/kparticles.h"
 #include "runtime/bitmap.h"
 #include "runtime/log.h"
 #include "screens/sc_dressing.h"
@@ -19,6 +20,7 @@
 #include "ui/garbage.h"
 #include "ui/scroll_view.h"
 #include "ui/ui.h"
+#include "ui/util.h"
 
 namespace zv {
 namespace {
@@ -337,6 +339,53 @@ TEST_F(ItemBarFixture, TheNextButtonPulsesSevenSecondsAfterTheLastSelection) {
     EXPECT_NEAR(next->scaleX(), rest, 1e-9);
     g.runFor(400);
     EXPECT_GT(next->scaleX(), rest);
+}
+
+TEST_F(ItemBarFixture, ARentalOfAPastDayIsLockedAgainWhenTheBarIsBuilt) {
+    Global::store.premium["doll0"]["top"] = {{"9$silk", "2|9$silk#ff0000"}};
+    const int today = Util::getKeyForThisDay();
+    struct Case {
+        const char* name;
+        int track;  // the day the rentals were last emptied
+        bool owned;
+    };
+    const Case cases[] = {{"rented today", today, true}, {"rented yesterday", today - 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Global::setVal(std::nullopt, nullptr, "rented");
+        Global::setVal("track", c.track, "rented");
+        Global::setVal("silk", "1", "rented");
+        open(1);
+        EXPECT_EQ(scene->bar_items_objs.count("2new"), c.owned ? 1u : 0u);
+        EXPECT_EQ(scene->bar_items_objs.count("2lock"), c.owned ? 0u : 1u);
+        EXPECT_EQ(Store::isRented("silk"), c.owned);
+        EXPECT_EQ(g.stored()["rented"]["track"], today);
+    }
+}
+
+TEST_F(ItemBarFixture, TheCategoryPointerSparklesInGoldTheColourPointerInItsOwnColours) {
+    Store::buy("silk");
+    open(1);
+    tapItem(2);  // silk has two colours: the colour wheel and its pointer come up
+    ASSERT_TRUE(colorWheel->visible());
+    struct Case {
+        const char* pointer;
+        double colorBase;
+    };
+    const Case cases[] = {{"cat_pointer", 0xFFCC33},
+                          {"color_pointer", ParticleProfile{}.particleColorBase}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        auto pointer = std::dynamic_pointer_cast<Container>(UI::getObjByName(c.pointer));
+        ASSERT_TRUE(pointer);
+        std::shared_ptr<KParticles> emitter;
+        for (const auto& k : pointer->children())
+            if (auto e = std::dynamic_pointer_cast<KParticles>(k)) emitter = e;
+        ASSERT_TRUE(emitter) << "the pointer's mask sparkles";
+        EXPECT_EQ(emitter->prop.profileName, "pointer");
+        ASSERT_FALSE(emitter->profiles.empty());
+        EXPECT_EQ(emitter->profiles[0].particleColorBase, c.colorBase);
+    }
 }
 
 TEST_F(ItemBarFixture, ALockedItemOpensTheStoreAndGoesOnOnceBought) {

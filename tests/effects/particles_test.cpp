@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "app/env.h"
 #include "app/linker.h"
+#include "doll/item_effects.h"
 #include "effects/kparticles.h"
 #include "runtime/bitmap.h"
 #include "runtime/shape.h"
+#include "support/dialog_art.h"
 #include "support/game_fixture.h"
 #include "ui/garbage.h"
 
@@ -282,6 +286,85 @@ TEST_F(ParticlesFixture, StoppedEmitterReleasesItselfOnceTheLastParticleFaded) {
     EXPECT_TRUE(exited);
     EXPECT_FALSE(e->parent()) << "released";
     EXPECT_EQ(e->liveParticles(), 0u);
+}
+
+// A set item's sparkles: the generic one on the part clip and a category's own preset, both
+// stopped by the doll model when the next item comes.
+TEST_F(ParticlesFixture, ItemEffectsEmitUntilStoppedThenLetTheirParticlesPlayOut) {
+    namespace art = testing::dialog_art;
+    // A preset of two spots to sparkle from, two seconds long.
+    auto preset = std::make_shared<zr::ClipSymbol>("PPItemTest");
+    zr::Keyframe k;
+    k.duration = 40;  // a preset emits until its container's last frame
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        auto spot = std::make_shared<zr::ClipSymbol>("PPItemSpot" + std::to_string(i));
+        zr::Keyframe sk;
+        sk.objects.push_back(art::at(1, art::rect("spot" + std::to_string(i), 20, 20), "", 0, 0));
+        spot->layers.push_back({"l", {sk}});
+        spot->finalize();
+        k.objects.push_back(art::at(i + 1, spot, "spot" + std::to_string(i), 100.0 * i, 0));
+    }
+    preset->layers.push_back({"l", {k}});
+    preset->finalize();
+    g.stage->library().add(preset);
+    zr::Graphics dot;
+    dot.fillRect({-2, -2, 4, 4}, zr::Color::fromRgb(0xffffff));
+    g.stage->library().add(std::make_shared<zr::ShapeSymbol>("SparkCircle2", dot));
+
+    auto part = zr::Clip::create();
+    auto drawn = zr::Shape::create();
+    drawn->editGraphics().fillRect({0, 0, 60, 60}, zr::Color::fromRgb(0xff3366));
+    part->addChild(drawn);
+    part->setPosition(200, 200);
+    g.document->addChild(part);
+
+    auto& effects = ItemEffects::current();
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<ItemEffect>()> start;
+        std::string profile;
+        double scaleBase, attempts;
+        std::size_t sources;
+    };
+    const Case cases[] = {
+        {"generic", [&] { return effects.generic(part, 0.5, 7); }, "doll_item", 0.5, 7, 1},
+        {"preset",
+         [&] {
+             return effects.preset({"PPItemTest", 0, 0, "pp_doll_item2", 9, 0.75}, {300, 300});
+         },
+         "pp_doll_item2", 0.75, 9, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto before = g.document->children();
+        auto effect = c.start();
+        ASSERT_TRUE(effect);
+        std::shared_ptr<KParticles> emitter;
+        std::function<void(const zr::Container&)> find = [&](const zr::Container& in) {
+            for (const auto& child : in.children()) {
+                if (auto e = std::dynamic_pointer_cast<KParticles>(child))
+                    if (std::find(before.begin(), before.end(), child) == before.end()) emitter = e;
+                if (auto sub = std::dynamic_pointer_cast<zr::Container>(child)) find(*sub);
+            }
+        };
+        find(*g.document);
+        ASSERT_TRUE(emitter) << "an emitter of the particle system on the document";
+        EXPECT_EQ(emitter->prop.profileName, c.profile);
+        EXPECT_EQ(emitter->prop.scaleBase, c.scaleBase);
+        EXPECT_EQ(emitter->prop.attempts, c.attempts);
+        EXPECT_EQ(emitter->objs.size(), c.sources);
+        g.runFor(500);
+        int made = 0;
+        for (const auto& src : emitter->objs)
+            made += src.particlesCount;
+        EXPECT_GT(made, 0) << "started";
+        effect->stop();
+        int after = 0;
+        g.runFor(500);
+        for (const auto& src : emitter->objs)
+            after += src.particlesCount;
+        EXPECT_EQ(after, made) << "no new particles once stopped";
+    }
 }
 
 }  // namespace

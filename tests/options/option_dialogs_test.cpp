@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/global.h"
 #include "app/linker.h"
 #include "options/i18n.h"
 #include "options/rating_dialog.h"
 #include "options/setting_dialog.h"
+#include "runtime/log.h"
 #include "runtime/text_field.h"
 #include "support/dialog_art.h"
 #include "support/game_fixture.h"
@@ -44,6 +47,32 @@ struct RatingCase {
     int key;             // the day of the last "Not now"
     bool opensStore;
 };
+
+// Art without the option dialogs: the doors to them open nothing and the game goes on.
+TEST(OptionDialogsWithoutArt, NeitherDoorOpensADialogWithoutItsArt) {
+    GameFixture game;
+    game.start();
+    game.runFor(1500);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the settings button", [&] { EXPECT_TRUE(game.tap("_btn_setting")); },
+         "Dialog: the art has no dialog SettingDialog"},
+        {"the rating prompt", [] { RatingDialog::buildAndShow(); },
+         "Dialog: the art has no dialog RatingDialog"},
+    };
+    for (const Case& c : cases) {
+        zr::Log::clear();
+        c.open();
+        game.runFor(100);
+        EXPECT_TRUE(zr::Log::contains(c.logged)) << c.name;
+        EXPECT_FALSE(zr::Log::contains("Rating prompt: shown")) << c.name;
+        EXPECT_EQ(Dialog::openCount(), 0u) << c.name;
+    }
+}
 
 TEST_F(OptionDialogsTest, TheRatingAnswers) {
     const RatingCase cases[] = {

@@ -7,6 +7,7 @@
 #include "app/global.h"
 #include "app/linker.h"
 #include "app/nav.h"
+#include "effects/kparticles.h"
 #include "runtime/log.h"
 #include "runtime/text_field.h"
 #include "store/rewarded_video.h"
@@ -14,6 +15,7 @@
 #include "store/store_confirm_dialog.h"
 #include "store/store_dialog.h"
 #include "store_art.h"
+#include "support/dialog_art.h"
 #include "support/game_fixture.h"
 #include "ui/garbage.h"
 #include "ui/ui.h"
@@ -32,6 +34,12 @@ struct StoreDialogFixture : ::testing::Test {
         g.simulatedAds = zp::AdSimConfig{1.0, 600000};
         g.start();
         testing::addStoreArt(g.stage->library());
+        testing::dialog_art::add(
+            g.stage->library(), "StoreGetMoreDialog",
+            {testing::dialog_art::at(2, testing::dialog_art::button("gm_close"), "btn_close", 150,
+                                     -250),
+             testing::dialog_art::at(3, testing::dialog_art::videoButton("gm_video"),
+                                     "btn_showvideo", 0, 150)});
         auto& p = Global::store.premium;
         p["doll0"]["pet"] = {{"9$scarf", "0|9$scarf"}, {"25$gown7", "4|25$gown7#ff00aa"}};
         p["doll0"]["lips"] = {{"10$hat", "1|10$hat"}};
@@ -71,6 +79,8 @@ struct StoreDialogFixture : ::testing::Test {
     int dialogLeftovers() const {
         int n = 0;
         for (const auto& child : Linker::getInstance()->children()) {
+            // The screen's own sparkles (the background's glitter) sit on the document too.
+            if (std::dynamic_pointer_cast<KParticles>(child)) continue;
             const std::string base = UI::baseName(child->name());
             n += base.empty() || base == "store_dlg" || base == "store_cnfrm_dlg" ||
                  child->name() == "____overlay__scNB";
@@ -89,7 +99,7 @@ TEST_F(StoreDialogFixture, BuyingWithTheBalanceAgainstThePrice) {
     const Case cases[] = {
         {26, true, 1, {"1"}},
         {25, true, 0, {"1"}},    // exactly the price
-        {24, false, 24, {"0"}},  // one short: get more instead, which cannot open yet
+        {24, false, 24, {"0"}},  // one short: get more instead, which opens its dialog
     };
     for (const auto& c : cases) {
         Global::setVal(std::nullopt, nullptr, "purchased");
@@ -116,6 +126,7 @@ TEST_F(StoreDialogFixture, BuyingWithTheBalanceAgainstThePrice) {
         EXPECT_EQ(Store::isPurchased("gown7"), c.buyOffered) << c.balance;
         if (!c.buyOffered) {
             EXPECT_TRUE(confirm()) << "still offered";
+            EXPECT_TRUE(UI::getObjByName("store_getmore_dlg")) << "the get-more dialog on top";
             // The get-more dialog it opened, the confirmation and the store.
             while (Dialog::closeTopmost()) {
             }

@@ -148,6 +148,20 @@ TEST_F(StoreFixture, OwnershipBoughtRentedAndTheDailyTrack) {
              Store::buy("gown7");
          },
          true, true},
+        // The update server's "unset" stores a null: an emptied entry owns nothing.
+        {"an unset purchase and rental",
+         [] {
+             Global::setVal("track", kToday, "rented");
+             Global::setVal("gown7", nullptr, "purchased");
+             Global::setVal("gown7", nullptr, "rented");
+         },
+         false, false},
+        {"an unset day track",  // the day's check empties the rentals it cannot date
+         [] {
+             Global::setVal("track", nullptr, "rented");
+             Global::setVal("gown7", "1", "rented");
+         },
+         false, false},
     };
     for (const auto& c : cases) {
         Global::setVal(std::nullopt, nullptr, "purchased");
@@ -215,6 +229,9 @@ TEST_F(StoreFixture, TheStoresDoorAnswersZeroWhenThereIsNothingToOpen) {
         {"the store's art missing",  // this fixture's art has no dialogs
          [](Store::Response cb) { Store::showStoreDialog(cb); },
          "Dialog: the art has no dialog StoreDialog"},
+        {"the get-more dialog's art missing",
+         [](Store::Response cb) { Store::showStoreGetMoreDialog(cb); },
+         "Dialog: the art has no dialog StoreGetMoreDialog"},
         {"an item with no catalogue entry",
          [](Store::Response cb) { Store::buyThis("pet", "nosuch", cb); },
          "Store: no item 'nosuch' in the category 'pet' of the store"},
