@@ -202,8 +202,10 @@ int main(int argc, char** argv) {
     bool ok = start > 0;
     double wall = 0;
     for (auto& p : profiles) {
-        p.run = runGame({"--headless", "--device", p.device, "--seed", "7", "--script",
-                         script(p.script), "--out", (work / p.device).string()},
+        // No fill: the walk runs for minutes, and the automatic interstitials would cover its
+        // screen changes (as in the game's own loop test).
+        p.run = runGame({"--headless", "--device", p.device, "--seed", "7", "--ads", "fill=0",
+                         "--script", script(p.script), "--out", (work / p.device).string()},
                         "", log);
         if (!p.run.ok) {
             std::printf("  the %s loop failed; see %s\n", p.device, log.c_str());

@@ -27,10 +27,14 @@ void be32(Bytes& out, std::uint32_t v) {
 
 // A chunk as it is stored; `declared` overrides the length field (the data stays as given).
 Bytes chunk(const char* type, const Bytes& data, std::int64_t declared = -1) {
+    // Sized up front: GCC 12 at -O3 misreads growing inserts into an empty vector as overflows.
     Bytes out;
+    out.reserve(data.size() + 12);
     be32(out, static_cast<std::uint32_t>(declared >= 0 ? declared : std::int64_t(data.size())));
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<std::uint8_t>(type[i]));
+    for (std::uint8_t b : data)
+        out.push_back(b);
     be32(out,
          static_cast<std::uint32_t>(crc32(0, out.data() + 4, static_cast<uInt>(data.size() + 4))));
     return out;

@@ -42,11 +42,16 @@ Reference referenceDecode(const std::vector<std::uint8_t>& bytes) {
 // them all; the decoder leaves them out).
 std::vector<std::uint8_t> withUnreadChunks(const std::vector<std::uint8_t>& png) {
     auto chunk = [](const char* type, std::vector<std::uint8_t> data) {
+        // Sized up front: GCC 12 at -O3 misreads growing inserts into an empty vector as
+        // overflows.
         std::vector<std::uint8_t> out;
+        out.reserve(data.size() + 12);
         for (int s = 24; s >= 0; s -= 8)
             out.push_back(static_cast<std::uint8_t>(data.size() >> s));
-        out.insert(out.end(), type, type + 4);
-        out.insert(out.end(), data.begin(), data.end());
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(type[i]));
+        for (std::uint8_t b : data)
+            out.push_back(b);
         const auto crc = crc32(0, out.data() + 4, static_cast<uInt>(data.size() + 4));
         for (int s = 24; s >= 0; s -= 8)
             out.push_back(static_cast<std::uint8_t>(crc >> s));
