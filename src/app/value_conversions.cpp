@@ -57,31 +57,14 @@ double numberFromText(std::string_view s) {
         }
         return v;
     }
-    // Decimal: [sign] digits [. digits] [e [sign] digits], at least one digit in the mantissa.
-    std::size_t i = 0;
-    if (s[i] == '+' || s[i] == '-') ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-        ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i, ++digits;
-    }
-    if (digits == 0) return kNaN;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t exp = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9')
-            ++i, ++exp;
-        if (exp == 0) return kNaN;
-    }
-    if (i != s.size()) return kNaN;
+    // Decimal: [sign] digits [. digits] [e [sign] digits], at least one digit in the mantissa;
+    // parseDecimal reads all of it but a leading '+' (too large a value reads as ±infinity).
     std::string_view body = s;
-    if (body.front() == '+') body.remove_prefix(1);
+    if (body.front() == '+') {
+        body.remove_prefix(1);
+        if (!body.empty() && body.front() == '-') return kNaN;
+    }
     double v = 0;
-    // The grammar above is the one parseDecimal reads; too large a value reads as ±infinity.
     return zr::parseDecimal(body, v) ? v : kNaN;
 }
 

@@ -129,9 +129,9 @@ void Util::callFunction(const std::shared_ptr<zr::Clip>& clip, const OperationRe
 void Util::timer(const std::shared_ptr<zr::Clip>& clip, const std::shared_ptr<LiveRun>& r) {
     if (!r || !Env::installed()) return;
     r->obj = clip;
-    const TimerSpec spec = r->timer.value_or(TimerSpec{});
-    const double lapse = std::max(0, spec.time_lapse);
-    auto k = KTimer::create(zr::Timer::create(Env::scheduler(), lapse, std::max(0, spec.times)), r);
+    const TimerSpec timing = r->timer.value_or(TimerSpec{});
+    const double lapse = std::max(0, timing.time_lapse);
+    auto k = KTimer::create(zr::Timer::create(Env::scheduler(), lapse, std::max(0, timing.times)), r);
     Garbage::prepareListener(*k, zr::ev::kTimer, [](zr::Event&, KTimer& self) {
         auto run = std::any_cast<std::shared_ptr<LiveRun>>(self.data);
         try {
@@ -142,7 +142,7 @@ void Util::timer(const std::shared_ptr<zr::Clip>& clip, const std::shared_ptr<Li
         }
     });
     Garbage::pushTimer(k);
-    if (spec.start_rand) {
+    if (timing.start_rand) {
         std::weak_ptr<KTimer> weak = k;
         delayedFunctionCall(Util::unit() * lapse, [weak] {
             auto t = weak.lock();
