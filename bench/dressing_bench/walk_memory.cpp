@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
     zf::LaunchOptions options;
     options.device = device;
     options.seed = 7;
+    // No fill, as the game's own dressing walks run: the walk lasts minutes, and automatic
+    // interstitials would cover its screen changes.
+    options.ads = "fill=0";
     const auto profile = zp::DeviceProfile::byName(device);
     if (!profile) return 2;
     zr::VirtualClock clock;
