@@ -131,7 +131,8 @@ void Util::timer(const std::shared_ptr<zr::Clip>& clip, const std::shared_ptr<Li
     r->obj = clip;
     const TimerSpec timing = r->timer.value_or(TimerSpec{});
     const double lapse = std::max(0, timing.time_lapse);
-    auto k = KTimer::create(zr::Timer::create(Env::scheduler(), lapse, std::max(0, timing.times)), r);
+    auto k =
+        KTimer::create(zr::Timer::create(Env::scheduler(), lapse, std::max(0, timing.times)), r);
     Garbage::prepareListener(*k, zr::ev::kTimer, [](zr::Event&, KTimer& self) {
         auto run = std::any_cast<std::shared_ptr<LiveRun>>(self.data);
         try {
