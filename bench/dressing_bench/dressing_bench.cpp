@@ -17,25 +17,17 @@
 #include "frontends/headless/driver.h"
 #include "frontends/headless/object_path.h"
 #include "frontends/launch_options.h"
-#include "platform/desktop/desktop_services.h"
 #include "platform/device_profile.h"
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
 #include "runtime/render/png.h"
+#include "support/bench_game.h"
 
 namespace {
 
-using WallClock = std::chrono::steady_clock;
-
-double ms(WallClock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using zb::median;
+using zb::ms;
+using zb::WallClock;
 
 zr::Point centreOf(zr::Stage& stage, const char* path) {
     zr::DisplayObject* o = zf::findByPath(stage, path);
@@ -60,29 +52,18 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--still-wheel"))
             turn = false;
     }
-    // The benchmarks live in build/<preset>/bench/, the compiled art in build/<preset>/assets/.
-    if (assets.empty() && !std::getenv("ZORVINE_ASSETS"))
-        assets = (std::filesystem::path(argv[0]).parent_path() / ".." / "assets").string();
-    if (!assets.empty()) setenv("ZORVINE_ASSETS", assets.c_str(), 1);
-    zr::Log::setEcho(false);
-
+    zb::useCompiledArt(argv[0], assets);
     zf::LaunchOptions options;
     options.device = "phone";
     options.seed = 7;
     // The phone's full 1080 x 1920, without system bars, so the whole screen is the game's.
     auto profile = zp::DeviceProfile::byName(options.device).value();
     profile.statusBarHeight = profile.navigationBarHeight = 0;
-    zr::VirtualClock clock;
-    auto stage = zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), clock);
-    zr::installRenderer();
-    std::string error;
-    auto services = zp::makeHeadlessServices(options.serviceOptions(), *stage, error);
-    if (!services) {
-        std::fprintf(stderr, "dressing_bench: %s\n", error.c_str());
-        return 2;
-    }
-    services->device = zp::DeviceInfo::make(profile, std::nullopt, {profile.language});
-    auto app = zf::startApp(*stage, options, *services);
+    auto game = zb::HeadlessGame::start("dressing_bench", options, profile);
+    if (!game) return 2;
+    auto& stage = game->stage;
+    auto& app = game->app;
+    zr::VirtualClock& clock = game->clock;
     zf::HeadlessDriver driver(*stage, clock, {}, ".");
     driver.wait(1500);
     driver.tap("_btn_next");
@@ -151,10 +132,5 @@ int main(int argc, char** argv) {
     std::printf("dressing/memcpy = %.2f\n", m > 0 ? x / m : 0);
     if (!png.empty()) zr::writePng(*fb, png);
 
-    app.reset();
-    services.reset();
-    stage->removeAllChildren();
-    stage->scheduler().clear();
-    stage->tweens().stopAll();
     return 0;
 }

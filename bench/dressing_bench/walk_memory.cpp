@@ -17,10 +17,10 @@
 #include "frontends/app.h"
 #include "frontends/headless/driver.h"
 #include "frontends/launch_options.h"
-#include "platform/desktop/desktop_services.h"
 #include "platform/device_profile.h"
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
+#include "support/bench_game.h"
 
 int main(int argc, char** argv) {
     std::string device = "tablet", scriptPath, assets;
@@ -32,9 +32,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--assets"))
             assets = argv[++i];
     }
-    if (assets.empty() && !std::getenv("ZORVINE_ASSETS"))
-        assets = (std::filesystem::path(argv[0]).parent_path() / ".." / "assets").string();
-    if (!assets.empty()) setenv("ZORVINE_ASSETS", assets.c_str(), 1);
+    zb::useCompiledArt(argv[0], assets);
     std::ifstream in(scriptPath, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -44,8 +42,6 @@ int main(int argc, char** argv) {
                      scriptPath.c_str());
         return 2;
     }
-    zr::Log::setEcho(false);
-
     zf::LaunchOptions options;
     options.device = device;
     options.seed = 7;
@@ -54,13 +50,11 @@ int main(int argc, char** argv) {
     options.ads = "fill=0";
     const auto profile = zp::DeviceProfile::byName(device);
     if (!profile) return 2;
-    zr::VirtualClock clock;
-    auto stage = zr::Stage::create(profile->visibleWidth(), profile->visibleHeight(), clock);
-    zr::installRenderer();
-    std::string error;
-    auto services = zp::makeHeadlessServices(options.serviceOptions(), *stage, error);
-    if (!services) return 2;
-    auto app = zf::startApp(*stage, options, *services);
+    auto game = zb::HeadlessGame::start("dressing_walk_memory", options, *profile);
+    if (!game) return 2;
+    auto& stage = game->stage;
+    auto& app = game->app;
+    zr::VirtualClock& clock = game->clock;
     zr::Compositor compositor;
     auto fb = zr::PixelBuffer::create(stage->stageWidth(), stage->stageHeight());
     stage->addEventListener(zr::ev::kEnterFrame,
@@ -77,10 +71,5 @@ int main(int argc, char** argv) {
     std::printf("walk on %s: %s\n", device.c_str(),
                 result.exitCode == 0 ? "every expectation held" : result.message.c_str());
     std::printf("peak resident memory = %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
-    app.reset();
-    services.reset();
-    stage->removeAllChildren();
-    stage->scheduler().clear();
-    stage->tweens().stopAll();
     return result.exitCode;
 }

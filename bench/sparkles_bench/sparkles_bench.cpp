@@ -27,11 +27,11 @@
 #include "frontends/app.h"
 #include "frontends/headless/driver.h"
 #include "frontends/launch_options.h"
-#include "platform/desktop/desktop_services.h"
 #include "platform/device_profile.h"
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
 #include "runtime/render/png.h"
+#include "support/bench_game.h"
 #include "ui/ui.h"
 
 namespace {
@@ -65,17 +65,9 @@ void operator delete[](void* p, std::size_t) noexcept {
 
 namespace {
 
-using WallClock = std::chrono::steady_clock;
-
-double ms(WallClock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using zb::median;
+using zb::ms;
+using zb::WallClock;
 
 double g_particlePixels = 0;
 
@@ -108,25 +100,16 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
             png = argv[++i];
     }
-    if (assets.empty() && !std::getenv("ZORVINE_ASSETS"))
-        assets = (std::filesystem::path(argv[0]).parent_path() / ".." / "assets").string();
-    if (!assets.empty()) setenv("ZORVINE_ASSETS", assets.c_str(), 1);
-    zr::Log::setEcho(false);
-
+    zb::useCompiledArt(argv[0], assets);
     zf::LaunchOptions options;
     options.device = "phone";
     options.seed = 7;
     const auto profile = zp::DeviceProfile::byName(options.device).value();
-    zr::VirtualClock clock;
-    auto stage = zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), clock);
-    zr::installRenderer();
-    std::string error;
-    auto services = zp::makeHeadlessServices(options.serviceOptions(), *stage, error);
-    if (!services) {
-        std::fprintf(stderr, "sparkles_bench: %s\n", error.c_str());
-        return 2;
-    }
-    auto app = zf::startApp(*stage, options, *services);
+    auto game = zb::HeadlessGame::start("sparkles_bench", options, profile);
+    if (!game) return 2;
+    auto& stage = game->stage;
+    auto& app = game->app;
+    zr::VirtualClock& clock = game->clock;
     zf::HeadlessDriver driver(*stage, clock, {}, ".");
     driver.wait(1500);
     driver.tap("_btn_next");
@@ -254,10 +237,5 @@ int main(int argc, char** argv) {
     std::printf("sparkles median = %.3f ms\n", x);
     std::printf("sparkles/memcpy = %.2f\n", m > 0 ? x / m : 0);
 
-    app.reset();
-    services.reset();
-    stage->removeAllChildren();
-    stage->scheduler().clear();
-    stage->tweens().stopAll();
     return 0;
 }

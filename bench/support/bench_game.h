@@ -1,0 +1,88 @@
+#pragma once
+
+// What the benchmarks of the real game share: timing helpers, finding the compiled art, and the
+// game started headless on a virtual clock, taken down in the right order.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontends/app.h"
+#include "frontends/launch_options.h"
+#include "platform/desktop/desktop_services.h"
+#include "platform/device_profile.h"
+#include "runtime/clock.h"
+#include "runtime/log.h"
+#include "runtime/render/compositor.h"
+#include "runtime/stage.h"
+
+namespace zb {
+
+using WallClock = std::chrono::steady_clock;
+
+inline double ms(WallClock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+inline double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The art the game loads: `assets` when given, else $ZORVINE_ASSETS, else the build's own copy
+// (the benchmarks live in build/<preset>/bench/, the compiled art in build/<preset>/assets/).
+inline void useCompiledArt(const char* argv0, std::string assets) {
+    if (assets.empty() && !std::getenv("ZORVINE_ASSETS"))
+        assets = (std::filesystem::path(argv0).parent_path() / ".." / "assets").string();
+    if (!assets.empty()) setenv("ZORVINE_ASSETS", assets.c_str(), 1);
+}
+
+// The real game on a stage of the profile's visible size, headless services, a virtual clock.
+class HeadlessGame {
+  public:
+    zr::VirtualClock clock;
+    std::shared_ptr<zr::Stage> stage;
+    std::unique_ptr<zp::Services> services;
+    std::unique_ptr<zf::App> app;
+
+    // nullptr after a line on stderr (naming `who`) when the services cannot start.
+    static std::unique_ptr<HeadlessGame> start(const char* who, const zf::LaunchOptions& options,
+                                               const zp::DeviceProfile& profile) {
+        zr::Log::setEcho(false);
+        auto game = std::unique_ptr<HeadlessGame>(new HeadlessGame);
+        game->stage =
+            zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), game->clock);
+        zr::installRenderer();
+        std::string error;
+        game->services = zp::makeHeadlessServices(options.serviceOptions(), *game->stage, error);
+        if (!game->services) {
+            std::fprintf(stderr, "%s: %s\n", who, error.c_str());
+            return nullptr;
+        }
+        // The profile as given (a bench may take the system bars away).
+        game->services->device = zp::DeviceInfo::make(profile, std::nullopt, {profile.language});
+        game->app = zf::startApp(*game->stage, options, *game->services);
+        return game;
+    }
+
+    // The game first, then what it used, then the stage they all hang on.
+    ~HeadlessGame() {
+        app.reset();
+        services.reset();
+        if (!stage) return;
+        stage->removeAllChildren();
+        stage->scheduler().clear();
+        stage->tweens().stopAll();
+    }
+
+  private:
+    HeadlessGame() = default;
+};
+
+}  // namespace zb
