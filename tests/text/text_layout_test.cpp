@@ -37,8 +37,10 @@ TEST(TextLayoutTest, WrappedLinesFitTheBoxAndKeepWordsWhole) {
     EXPECT_DOUBLE_EQ(l.lines[0].y, kGutter);
     EXPECT_NEAR(l.lines[1].y - l.lines[0].y, l.lines[0].height, 1e-9);
     // No line starts with a space: every glyph of a line lies right of its start.
-    const TextLayout unwrapped =
-        layoutText(*field(t->text(), 160, 200, TextAlign::Left, false), t->contentBounds());
+    // (Auto-sized, so that it keeps its one long line instead of being fitted to the box.)
+    auto one = field(t->text(), 160, 200, TextAlign::Left, false);
+    one->setAutoSize(AutoSize::Left);
+    const TextLayout unwrapped = layoutText(*one, one->contentBounds());
     EXPECT_EQ(unwrapped.lines.size(), 1u);
     EXPECT_GT(unwrapped.width, 160);
     EXPECT_EQ(unwrapped.glyphs.size(), l.glyphs.size()) << "wrapping loses no letters";
@@ -100,6 +102,104 @@ TEST(TextLayoutTest, InstalledMeasurerGivesTheLaidOutSize) {
     // Longer text measures wider.
     t->setText("Hello world, hello again");
     EXPECT_GT(t->textWidth(), l.width);
+}
+
+// Every glyph's advance box lies inside the box less its gutters.
+void expectInsideRoom(const TextLayout& l, const TextField& t, const std::string& what) {
+    const double slack = 1e-6 * t.format().size;
+    for (const LineBox& line : l.lines) {
+        EXPECT_GE(line.x, kGutter - slack) << what;
+        EXPECT_LE(line.x + line.width, t.boxWidth() - kGutter + slack) << what;
+        EXPECT_GE(line.y, kGutter - slack) << what;
+        EXPECT_LE(line.y + line.height, t.boxHeight() - kGutter + slack) << what;
+    }
+}
+
+TEST(TextLayoutTest, TextTooLongForItsBoxShrinksThenWrapsThenLeavesOutWholeGlyphs) {
+    Log::setEcho(false);
+    installRenderer();
+    // The boxes are one, two or three lines of 20-unit text high.
+    auto probe = field("Hg", 100, 100, TextAlign::Left, false);
+    const double lh = layoutText(*probe, probe->contentBounds()).lines.at(0).height;
+    const double line = lh + 2 * kGutter;
+    struct Case {
+        const char* what;
+        std::string text;
+        double width, height;
+        bool wrap;
+        // expected
+        double minScale, maxScale;
+        std::size_t lines;
+        bool wrappedToFit, brokeWord, cut;
+    };
+    const Case cases[] = {
+        {"fits as it is", "Settings", 200, line, false, 1, 1, 1, false, false, false},
+        {"a little too wide shrinks on its line", "Change language", 150, line, false, 0.7, 0.99, 1,
+         false, false, false},
+        {"shrinking comes before wrapping", "Change language", 150, 2 * lh + 2 * kGutter, false,
+         0.7, 0.99, 1, false, false, false},
+        {"too wide at 70 % wraps where there are lines to spare", "Please take a moment to rate us",
+         150, 3 * lh + 2 * kGutter, false, 1, 1, 3, true, false, false},
+        {"a wrapping field shrinks to keep its lines inside",
+         "Please take a moment to rate us and leave us your comments", 200, 2 * lh + 2 * kGutter,
+         true, 0.7, 0.99, 2, false, false, false},
+        {"a word longer than any line is broken at 70 %", "Datenschutzerklarungen", 120,
+         2 * lh + 2 * kGutter, false, 0.7, 0.7, 2, true, true, false},
+        {"what fits nowhere is left out, a glyph at a time", "Also play these other games", 120,
+         line, false, 0.7, 0.7, 1, false, false, true},
+        {"a box too low for any line shows nothing", "Buy", 200, 10, false, 0.7, 0.7, 0, false,
+         false, true},
+    };
+    for (const Case& c : cases) {
+        auto t = field(c.text, c.width, c.height, TextAlign::Center, c.wrap);
+        const TextLayout l = layoutText(*t, t->contentBounds());
+        EXPECT_GE(l.scale, c.minScale - 1e-9) << c.what;
+        EXPECT_LE(l.scale, c.maxScale + 1e-9) << c.what;
+        EXPECT_DOUBLE_EQ(l.size, 20 * l.scale) << c.what;
+        EXPECT_EQ(l.lines.size(), c.lines) << c.what;
+        EXPECT_EQ(l.wrappedToFit, c.wrappedToFit) << c.what;
+        EXPECT_EQ(l.brokeWord, c.brokeWord) << c.what;
+        EXPECT_EQ(l.cut, c.cut) << c.what;
+        EXPECT_EQ(l.cut, l.overflow.x > 0 || l.overflow.y > 0) << c.what;
+        expectInsideRoom(l, *t, c.what);
+        // The measurer reports the fitted text.
+        EXPECT_LE(t->textWidth(), c.width - 2 * kGutter + 1e-6) << c.what;
+        if (!c.cut) {
+            // Shrinking and wrapping lose no letter.
+            std::size_t letters = 0;
+            for (char ch : c.text)
+                letters += ch != ' ';
+            EXPECT_EQ(l.glyphs.size(), letters) << c.what;
+        }
+    }
+}
+
+TEST(TextLayoutTest, ShrunkTextStaysCentredWhereItStoodAndCutTextEndsInAnEllipsis) {
+    Log::setEcho(false);
+    auto full = field("Set volume", 400, 28, TextAlign::Center, false);
+    auto shrunk = field("Nastavit hlasitost, prosim", 200, 28, TextAlign::Center, false);
+    const TextLayout a = layoutText(*full, full->contentBounds());
+    const TextLayout b = layoutText(*shrunk, shrunk->contentBounds());
+    ASSERT_EQ(a.lines.size(), 1u);
+    ASSERT_EQ(b.lines.size(), 1u);
+    ASSERT_LT(b.scale, 1);
+    EXPECT_NEAR(a.lines[0].y + a.lines[0].height / 2, b.lines[0].y + b.lines[0].height / 2, 1e-9);
+
+    auto cut = field("Also play these other games", 120, 28, TextAlign::Left, false);
+    const TextLayout c = layoutText(*cut, cut->contentBounds());
+    ASSERT_TRUE(c.cut);
+    ASSERT_FALSE(c.glyphs.empty());
+    const GlyphRef ellipsis = FontLibrary::shared().chain("_sans", false, true).glyphFor(0x2026);
+    ASSERT_TRUE(ellipsis.face);
+    EXPECT_EQ(c.glyphs.back().glyph, ellipsis.glyph);
+    EXPECT_EQ(c.glyphs.back().face, ellipsis.face);
+
+    // Auto-sized fields follow their text and are never fitted.
+    cut->setAutoSize(AutoSize::Left);
+    const TextLayout d = layoutText(*cut, cut->contentBounds());
+    EXPECT_EQ(d.scale, 1);
+    EXPECT_FALSE(d.cut);
+    EXPECT_GT(d.width, 120);
 }
 
 TEST(TextLayoutTest, DamagedUtf8StillShowsSomething) {
