@@ -189,10 +189,11 @@ TEST(TextLayoutTest, ShrunkTextStaysCentredWhereItStoodAndCutTextEndsInAnEllipsi
     const TextLayout c = layoutText(*cut, cut->contentBounds());
     ASSERT_TRUE(c.cut);
     ASSERT_FALSE(c.glyphs.empty());
-    const GlyphRef ellipsis = FontLibrary::shared().chain("_sans", false, true).glyphFor(0x2026);
-    ASSERT_TRUE(ellipsis.face);
-    EXPECT_EQ(c.glyphs.back().glyph, ellipsis.glyph);
-    EXPECT_EQ(c.glyphs.back().face, ellipsis.face);
+    auto dots = field("\u2026", 120, 28, TextAlign::Left, false);
+    const TextLayout ellipsis = layoutText(*dots, dots->contentBounds());
+    ASSERT_EQ(ellipsis.glyphs.size(), 1u);
+    EXPECT_EQ(c.glyphs.back().glyph, ellipsis.glyphs[0].glyph);
+    EXPECT_EQ(c.glyphs.back().face, ellipsis.glyphs[0].face);
 
     // Auto-sized fields follow their text and are never fitted.
     cut->setAutoSize(AutoSize::Left);

@@ -164,10 +164,12 @@ def confirm_dialog():
     cy = T + 380
     s += card(-218, cy, 206, 232, '#fff4fa')
     s += card(12, cy, 206, 232, '#f0fffa')
-    s += text_field('itxt_buy', (-214, cy + 14, 198, 40), 'Buy', 30, P)
-    s += text_field('itxt_use_your_diamonds', (-214, cy + 56, 198, 30), 'use your diamonds', 14.5, '#8a5f8f', weight='normal')
-    s += text_field('itxt_rent', (16, cy + 14, 198, 40), 'Rent', 30, P)
-    s += text_field('itxt_watch_a_video', (16, cy + 56, 198, 30), 'watch a video', 14.5, '#5f8f80', weight='normal')
+    # The captions keep 12 units off the cards' borders, so a long word shrinks instead of
+    # touching them.
+    s += text_field('itxt_buy', (-206, cy + 14, 182, 40), 'Buy', 30, P)
+    s += text_field('itxt_use_your_diamonds', (-206, cy + 56, 182, 30), 'use your diamonds', 14.5, '#8a5f8f', weight='normal')
+    s += text_field('itxt_rent', (24, cy + 14, 182, 40), 'Rent', 30, P)
+    s += text_field('itxt_watch_a_video', (24, cy + 56, 182, 30), 'watch a video', 14.5, '#5f8f80', weight='normal')
     s += use('dlg_btn_purchase', 'btn_purchase', 'translate(-115,%s)' % f(cy + 160))
     s += use('dlg_btn_getmore_small', 'btn_getmore', 'translate(-115,%s)' % f(cy + 160), extra='visibility="hidden"')
     s += use('dlg_btn_showvideo', 'btn_showvideo', 'translate(115,%s)' % f(cy + 160))
@@ -195,17 +197,18 @@ def setting_dialog():
     s += title('itxt_settings', 'Settings', T, W, 30)
     s += use('ui_btn_close', 'btn_close', 'translate(%s,%s)' % (f(W / 2 - 30), f(T + 26)))
     y = T + 100
+    # Each card's caption keeps 16 units off its border.
     s += card(-200, y, 400, 128, '#ffffff')
-    s += text_field('itxt_set_volume', (-190, y + 10, 380, 34), 'Set volume', 22, P)
+    s += text_field('itxt_set_volume', (-184, y + 10, 368, 34), 'Set volume', 22, P)
     s += use('dlg_spinner_volume', 'spinner_volume', 'translate(0,%s)' % f(y + 84))
     y = T + 246
     s += card(-200, y, 400, 128, '#ffffff')
-    s += text_field('itxt_change_language', (-190, y + 10, 380, 34), 'Change language', 22, P)
+    s += text_field('itxt_change_language', (-184, y + 10, 368, 34), 'Change language', 22, P)
     s += use('dlg_spinner_language', 'spinner_language', 'translate(-40,%s)' % f(y + 84))
     s += use('dlg_btn_reset_language', 'reset_language', 'translate(120,%s)' % f(y + 84))
     y = T + 392
     s += card(-200, y, 400, 128, '#ffffff')
-    s += text_field('itxt_privacy_policy', (-190, y + 10, 380, 34), 'Privacy policy', 22, P)
+    s += text_field('itxt_privacy_policy', (-184, y + 10, 368, 34), 'Privacy policy', 22, P)
     s += use('dlg_btn_privacy', 'go_privacypolicy', 'translate(0,%s)' % f(y + 82))
     return s
 
