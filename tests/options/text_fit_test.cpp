@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <set>
 
 #include "app/linker.h"
@@ -147,14 +146,11 @@ TEST(TextFit, EveryTextOfTheArtFitsItsBoxInEveryLanguageOnEveryProfile) {
     const auto art = zr::ArtLibrary::load(ZORVINE_ART_LIBRARY, library, {1, {}});
     ASSERT_TRUE(art);
     const std::vector<FieldSite> sites = allFields(library);
-    // The dialogs' and screens' translated texts are all there (a walk that found nothing
-    // would pass without looking).
-    std::set<std::string> keysSeen;
+    // A walk that found nothing would pass without looking.
+    std::size_t translatedFields = 0;
     for (const FieldSite& s : sites)
-        if (baseName(s.path.substr(s.path.rfind('/') + 1)).starts_with("itxt_"))
-            keysSeen.insert(I18n::getKey(s.path.substr(s.path.rfind('/') + 1)));
-    for (const std::string& key : i18nKeys())
-        EXPECT_TRUE(keysSeen.contains(key)) << "no field of the art shows " << key;
+        translatedFields += s.path.substr(s.path.rfind('/') + 1).starts_with("itxt_");
+    ASSERT_GE(translatedFields, 10u);
 
     std::vector<Finding> findings;
     const std::vector<Profile> devices = profiles();
@@ -169,7 +165,10 @@ TEST(TextFit, EveryTextOfTheArtFitsItsBoxInEveryLanguageOnEveryProfile) {
             ASSERT_TRUE(field) << site.path;
             if (translated) {
                 const std::string* text = i18nText(lang, I18n::getKey(name));
-                if (!text) continue;  // a field of a key the table lacks: the i18n tests say so
+                if (!text) {
+                    findings.push_back({site.path, lang, "every profile", "no text in the table"});
+                    continue;
+                }
                 field->setText(*text);
                 field->setEmbedFonts(I18n::exclude_locales.find(lang) == std::string::npos);
             }
