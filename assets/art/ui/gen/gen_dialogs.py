@@ -36,7 +36,9 @@ def panel(w, h, header=72, head_color='#ff7eb6', head_dark='#e2509a'):
 
 
 def title(name, text, y_top, w, size=28):
-    return text_field(name, (-w / 2 + 60, y_top + 14, w - 120, 44), text, size, '#ffffff')
+    # The close button (radius 30, its centre 30 in from the right edge) ends 60 in; the title,
+    # centred, keeps 12 more off it on both sides, so a long one shrinks before touching it.
+    return text_field(name, (-w / 2 + 72, y_top + 14, w - 144, 44), text, size, '#ffffff')
 
 
 def card(x, y, w, h, fill='#ffffff', rx=22):
