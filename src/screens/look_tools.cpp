@@ -193,6 +193,7 @@ void wireLookTools(KScene& screen, LookHistory& history) {
     if (auto undo = UI::getObjByName("_btn_undo"))
         Garbage::pushAndPrepareListener(
             Garbage::kAll, undo, zr::ev::kClick, [weak, &history](zr::Event&) {
+                // The history belongs to the screen: alive whenever the screen is.
                 auto self = weak.lock();
                 if (!self) return;
                 if (history.undo(*self))
