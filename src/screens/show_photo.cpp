@@ -27,11 +27,13 @@ constexpr double kMarkMargin = 0.03;
 constexpr double kMarkAlpha = 0.9;
 
 // What belongs to the screen's controls rather than to the show: buttons, cross-promotion
-// boxes and strips, the diamonds-won banner, dialogs and their overlays.
+// boxes and strips, the diamonds-won banner, dialogs and their overlays (whose names start
+// with "__", so their base name is empty).
 bool isControl(const zr::DisplayObject& o) {
     const std::string base = UI::baseName(o.name());
     return base.starts_with("_btn_") || base.starts_with("adslot") || base.starts_with("adlist") ||
-           base == "won" || base.ends_with("overlay") || dynamic_cast<const Dialog*>(&o) != nullptr;
+           base == "won" || o.name().find("overlay") != std::string::npos ||
+           dynamic_cast<const Dialog*>(&o) != nullptr;
 }
 
 // A sparkle emitter on a control (a button's sparkle) goes with its control.
