@@ -201,7 +201,13 @@ void wireLookTools(KScene& screen, LookHistory& history) {
                                    " more to take back");
                 else
                     zr::Log::write("Undo: nothing to take back on this screen");
+                showUndoState(history);
             });
+    showUndoState(history);
+}
+
+void showUndoState(const LookHistory& history) {
+    if (auto undo = UI::getObjByName("_btn_undo")) undo->setAlpha(history.size() > 0 ? 1 : 0.5);
 }
 
 }  // namespace zv

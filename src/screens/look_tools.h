@@ -63,5 +63,7 @@ bool surpriseLook(KScene& screen);
 
 // Wires the surprise and undo buttons of a dressing screen, when it has them.
 void wireLookTools(KScene& screen, LookHistory& history);
+// The undo button shows, faded, that there is nothing to take back.
+void showUndoState(const LookHistory& history);
 
 }  // namespace zv

@@ -17,7 +17,10 @@ class DressingScene : public KScene {
     void onHideColorBar() override;
     void onShowColorBar() override;
     void beforeLookChange() override { history.begin(*this); }
-    void afterLookChange() override { history.end(*this); }
+    void afterLookChange() override {
+        history.end(*this);
+        showUndoState(history);
+    }
 
     // The undo steps of this visit.
     LookHistory history;

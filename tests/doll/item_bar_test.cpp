@@ -603,5 +603,30 @@ TEST_F(ItemBarFixture, UndoKeepsTheLatestTwentyChangesOfThisScreenOnly) {
     EXPECT_TRUE(LookSnapshot::of(*scene->doll).sameLook(kept));
 }
 
+TEST_F(ItemBarFixture, TheSurpriseAndUndoButtonsWorkAndUndoFadesWithNothingToTakeBack) {
+    open(1);
+    auto& history = std::dynamic_pointer_cast<DressingScene>(scene)->history;
+    auto surprise = add("t_next", "_btn_surprise__posTR", 600, 100);
+    auto undo = add("t_next", "_btn_undo__posTL", 300, 100);
+    wireLookTools(*scene, history);
+    const auto press = [&](const std::shared_ptr<DisplayObject>& b) {
+        const Point p = b->getBounds(nullptr).center();
+        g.stage->pointerDown(p);
+        g.stage->pointerUp(p);
+        g.runFor(100);
+    };
+    EXPECT_EQ(undo->alpha(), 0.5);
+    const LookSnapshot start = LookSnapshot::of(*scene->doll);
+    press(surprise);
+    EXPECT_FALSE(LookSnapshot::of(*scene->doll).sameLook(start));
+    EXPECT_EQ(undo->alpha(), 1);
+    press(undo);
+    EXPECT_TRUE(LookSnapshot::of(*scene->doll).sameLook(start));
+    EXPECT_TRUE(Log::contains("Undo: 0 more to take back"));
+    EXPECT_EQ(undo->alpha(), 0.5);
+    press(undo);
+    EXPECT_TRUE(Log::contains("Undo: nothing to take back on this screen"));
+}
+
 }  // namespace
 }  // namespace zv
