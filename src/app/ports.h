@@ -7,6 +7,7 @@
 #include "platform/device_profile.h"
 #include "platform/http_client.h"
 #include "platform/link_opener.h"
+#include "platform/link_sharer.h"
 #include "platform/picture_decoder.h"
 #include "platform/settings_storage.h"
 #include "platform/sound.h"
@@ -25,6 +26,7 @@ struct Ports {
     zp::ImageDecoder* pictures = nullptr;
     zp::SoundPlayer* music = nullptr;
     zp::LinkOpener* links = nullptr;
+    zp::LinkSharer* sharer = nullptr;
     zp::AdNetwork* ads = nullptr;
     zp::DeviceInfo device;
     // Milliseconds since 1970-01-01 UTC; the system clock when empty.

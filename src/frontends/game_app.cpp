@@ -12,6 +12,7 @@
 #include "runtime/art/art_library.h"
 #include "runtime/log.h"
 #include "runtime/text/fonts.h"
+#include "screens/look_share.h"
 
 namespace zf {
 namespace {
@@ -43,6 +44,7 @@ class GameApp final : public App {
         stage.addEventListener(zr::ev::kEnterFrame, [this, clock](zr::Event&) {
             art_->releaseIdle(clock->nowMs(), kPageIdleMs);
         });
+        if (options.look) zv::TryOn::request(*options.look);
         zv::Game::start(stage, std::move(ports), std::move(document));
         // Before the check, which runs 3 s after start-up.
         if (options.updateServer) zv::KUpdater::useServer(*options.updateServer);

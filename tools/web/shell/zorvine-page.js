@@ -198,6 +198,10 @@
   for (const name of ["lang", "seed", "ads"])
     if (query.get(name)) args.push("--" + name, query.get(name));
   if (query.get("local-http")) args.push("--local-http");
+  // A shared look: #look=CODE opens it on its doll's show. The game checks the code; the page
+  // only hands it over (one argument, never interpreted here).
+  const shared = new URLSearchParams(location.hash.slice(1)).get("look");
+  if (shared !== null) args.push("--look", shared);
 
   window.Module = {
     arguments: args,
