@@ -335,7 +335,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_set_volume", "音量を調整"},
          {"_privacy_policy", "プライバシーポリシー"},
          {"_for_grown_ups", "保護者の方へ"},
-         {"_tap_the_numbers", "次の数字を順にタップしてください："},
+         {"_tap_the_numbers", "順に押してください："},
          {"_one", "一"},
          {"_two", "二"},
          {"_three", "三"},
