@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "platform/ad_network.h"
 #include "platform/device_profile.h"
@@ -34,6 +35,8 @@ struct Ports {
     std::uint64_t seed = 1;
     // Development: plain HTTP to this machine is allowed (a local update server).
     bool allowLoopbackHttp = false;
+    // The adult check before links out: on or off for this run; the build's setting when empty.
+    std::optional<bool> parentalGate;
 
     static Ports from(zp::Services& services, std::uint64_t seed);
 };

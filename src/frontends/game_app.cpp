@@ -28,6 +28,7 @@ class GameApp final : public App {
         : art_(std::move(art)) {
         zv::Ports ports = zv::Ports::from(services, options.seed);
         ports.allowLoopbackHttp = options.localHttp;
+        ports.parentalGate = options.parentalGate;
         // The calendar follows the stage's clock from the moment of launch, so a virtual run
         // moves through days as its time passes.
         const double launchEpochMs =

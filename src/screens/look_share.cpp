@@ -7,6 +7,7 @@
 #include "app/nav.h"
 #include "app/resets.h"
 #include "doll/doll.h"
+#include "options/parental_gate.h"
 #include "runtime/log.h"
 #include "runtime/text_field.h"
 #include "ui/garbage.h"
@@ -69,13 +70,16 @@ void wireShareButton(const std::optional<std::string>& code) {
 }
 
 void offerLookLink(const std::string& code) {
-    const std::string link = lookLink(code);
-    auto* sharer = Env::installed() ? Env::ports().sharer : nullptr;
-    if (!sharer) {
-        zr::Log::write("Share: nothing here takes links; " + link + " not offered");
-        return;
-    }
-    sharer->share(link, "Zorvine");
+    // Run in the gate's last tap, so the browser still counts it as the player's own gesture
+    // (its clipboard and share sheet ask for one).
+    ParentalGate::request([link = lookLink(code)] {
+        auto* sharer = Env::installed() ? Env::ports().sharer : nullptr;
+        if (!sharer) {
+            zr::Log::write("Share: nothing here takes links; " + link + " not offered");
+            return;
+        }
+        sharer->share(link, "Zorvine");
+    });
 }
 
 void TryOn::request(std::string code) {

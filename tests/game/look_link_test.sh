@@ -20,10 +20,14 @@ run() {
 run dress.log --script "$scripts/look_dress.script"
 code=$(sed -n 's/^look code: \([0-9A-Z]*\)$/\1/p' "$work/dress.log" | tail -1)
 [ -n "$code" ] || { echo "the show logged no look code"; cat "$work/dress.log"; exit 1; }
-grep -qF "Share: offered https://play.zorvine.example/#look=$code" "$work/dress.log" ||
-    { echo "the share button did not offer the look's link"; exit 1; }
+if grep -q "^Share:" "$work/dress.log"; then
+    echo "the share went past a closed parental gate"
+    exit 1
+fi
 
-run open.log --look "$code" --script "$scripts/look_open.script"
+run open.log --look "$code" --parental-gate off --script "$scripts/look_open.script"
+grep -qxF "Share: offered https://play.zorvine.example/#look=$code" "$work/open.log" ||
+    { echo "the share button did not offer the look's link"; exit 1; }
 grep -qxF "look code: $code" "$work/open.log" ||
     { echo "the try-on of $code shows another look:"; grep "look code" "$work/open.log"; exit 1; }
 

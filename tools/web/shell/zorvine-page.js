@@ -195,7 +195,7 @@
 
   // The game's options from the address: ?lang=fr&seed=3&ads=fill=0.5
   const args = [];
-  for (const name of ["lang", "seed", "ads"])
+  for (const name of ["lang", "seed", "ads", "parental-gate"])
     if (query.get(name)) args.push("--" + name, query.get(name));
   if (query.get("local-http")) args.push("--local-http");
   // A shared look: #look=CODE opens it on its doll's show. The game checks the code; the page
