@@ -42,6 +42,7 @@ refused() {
         echo "expect-scene home"
         echo "expect-log Look code refused: $why"
         echo "expect-visible look_notice"
+        echo "shot look-refused.png"
         echo "tap _btn_next"
         echo "wait 1500"
         echo "expect-scene menu"

@@ -3,6 +3,10 @@
 // and checks that the settings were kept.
 //
 //   node walk.mjs --web DIR --native ZORVINE_BINARY --script FILE --out DIR [--tolerance N]
+//                 [--look CODE]
+//
+// With --look the page is opened at #look=CODE and the native run given --look CODE: a shared
+// look must open the same dressed doll in both.
 //
 // Chromium is Debian's (/usr/bin/chromium, or $CHROMIUM). The phone: 412 × 915 CSS pixels at a
 // pixel ratio of 2.625 with touch. A frame matches when no channel of any pixel differs by more
@@ -25,6 +29,7 @@ const tolerance = Number(arg("tolerance", 2));
 const viewport = { width: 412, height: 915 }, ratio = 2.625;
 const device = `web:${Math.round(viewport.width * ratio)}x${Math.round(viewport.height * ratio)}@${Math.round(160 * ratio)}`;
 const seed = "5";
+const look = arg("look", "");
 
 let passed = 0, failed = 0;
 const check = (ok, what) => { ok ? passed++ : failed++; console.log((ok ? "ok   " : "FAIL ") + what); };
@@ -40,7 +45,8 @@ async function main() {
 
   // The native frames first.
   const run = spawnSync(native, ["--headless", "--device", device, "--seed", seed, "--script", scriptPath,
-                                 "--out", join(out, "native")], { encoding: "utf8" });
+                                 "--out", join(out, "native"), ...(look ? ["--look", look] : [])],
+                        { encoding: "utf8" });
   check(run.status === 0, `native run of ${scriptPath} (exit ${run.status})`);
   if (run.status !== 0) console.log(run.stdout.slice(-2000), run.stderr.slice(-2000));
 
@@ -61,7 +67,7 @@ async function main() {
     page.on("console", (m) => logs.push(m.text()));
     page.on("pageerror", (e) => logs.push("page error: " + e.message));
     const open = async () => {
-      await page.goto(`${address}?virtual=1&seed=${seed}&no-sw=1`);
+      await page.goto(`${address}?virtual=1&seed=${seed}&no-sw=1` + (look ? `#look=${look}` : ""));
       await page.waitForFunction(() => window.Module && Module.zorvine && Module.zorvine.ready, null, { timeout: 60000 });
     };
     await open();
@@ -107,6 +113,9 @@ async function main() {
       } else if (cmd === "expect-scene") {
         const scene = await page.evaluate(() => Module.zorvine.scene());
         check(scene === a[0], `scene ${a[0]} (is ${scene})`);
+      } else if (cmd === "expect-log") {
+        const text = a.join(" ");
+        check(logs.some((l) => l.includes(text)), `log: ${text}`);
       } else if (cmd === "expect-setting") {
         const v = await page.evaluate(([g, k]) => Module.zorvine.setting(g, k), [a[0], a[1]]);
         check(v === a[2], `setting ${a[0]} ${a[1]} = ${a[2]} (is ${v})`);
