@@ -7,7 +7,7 @@ namespace zv {
 namespace {
 
 // Every language carries every one of these keys, listed below in this same order.
-constexpr std::array<std::string_view, 26> kKeys = {
+constexpr std::array<std::string_view, 27> kKeys = {
     "_buy",
     "_rent",
     "_watch_a_video",
@@ -34,6 +34,7 @@ constexpr std::array<std::string_view, 26> kKeys = {
     "_please_rate_us",
     "_never",
     "_not_now",
+    "_look_not_opened",
 };
 constexpr std::size_t kKeyCount = kKeys.size();
 
@@ -82,6 +83,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "Najdi si prosím chvilku, ohodnoť nás a napiš nám svůj komentář."},
          {"_never", "Nikdy"},
          {"_not_now", "Teď ne"},
+         {"_look_not_opened", "Tento vzhled nejde otevřít"},
      }}},
     {"da",
      {{
@@ -112,6 +114,7 @@ constexpr std::array<Language, 20> kLanguages = {{
           "Brug venligst et øjeblik på at bedømme os og give os dine kommentarer."},
          {"_never", "Aldrig"},
          {"_not_now", "Ikke nu"},
+         {"_look_not_opened", "Dette look kunne ikke åbnes"},
      }}},
     {"nl",
      {{
@@ -141,6 +144,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "Neem even de tijd om ons te beoordelen en laat je reactie achter."},
          {"_never", "Nooit"},
          {"_not_now", "Niet nu"},
+         {"_look_not_opened", "Deze look kon niet worden geopend"},
      }}},
     {"en",
      {{
@@ -170,6 +174,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "Please take a moment to rate us and leave us your comments."},
          {"_never", "Never"},
          {"_not_now", "Not now"},
+         {"_look_not_opened", "That look link could not be opened"},
      }}},
     {"fi",
      {{
@@ -199,6 +204,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "Arvioi meidät ja jätä meille kommenttisi – se vie vain hetken."},
          {"_never", "Ei koskaan"},
          {"_not_now", "Ei nyt"},
+         {"_look_not_opened", "Tätä tyyliä ei voitu avata"},
      }}},
     // French sets a no-break space before "?" so the mark never wraps onto a line of its own.
     {"fr",
@@ -229,6 +235,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "Prends un moment pour nous noter et nous laisser tes commentaires."},
          {"_never", "Jamais"},
          {"_not_now", "Pas maintenant"},
+         {"_look_not_opened", "Ce look n'a pas pu être ouvert"},
      }}},
     // German nouns are capitalised, so the two captions start with a lower-case word instead.
     {"de",
@@ -261,6 +268,7 @@ constexpr std::array<Language, 20> kLanguages = {{
           "schreiben."},
          {"_never", "Nie"},
          {"_not_now", "Jetzt nicht"},
+         {"_look_not_opened", "Dieser Look ließ sich nicht öffnen"},
      }}},
     {"hu",
      {{
@@ -292,6 +300,7 @@ constexpr std::array<Language, 20> kLanguages = {{
           "véleményedet."},
          {"_never", "Soha"},
          {"_not_now", "Most nem"},
+         {"_look_not_opened", "Ezt a szettet nem sikerült megnyitni"},
      }}},
     {"it",
      {{
@@ -321,6 +330,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "Dedicaci un momento per valutarci e lasciarci i tuoi commenti."},
          {"_never", "Mai"},
          {"_not_now", "Non ora"},
+         {"_look_not_opened", "Non è stato possibile aprire questo look"},
      }}},
     // The rating prompt's "Never" reads as "don't show again", as Japanese apps put it.
     {"ja",
@@ -351,6 +361,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "少しだけお時間をいただき、評価とコメントをお願いします。"},
          {"_never", "今後表示しない"},
          {"_not_now", "あとで"},
+         {"_look_not_opened", "このコーデは開けませんでした"},
      }}},
     {"ko",
      {{
@@ -380,6 +391,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "잠시 시간을 내어 평가해 주시고 의견을 남겨 주세요."},
          {"_never", "다시 보지 않기"},
          {"_not_now", "나중에"},
+         {"_look_not_opened", "이 코디를 열 수 없어요"},
      }}},
     {"nb",
      {{
@@ -410,6 +422,7 @@ constexpr std::array<Language, 20> kLanguages = {{
           "Ta deg gjerne et øyeblikk til å gi oss en vurdering og en kommentar."},
          {"_never", "Aldri"},
          {"_not_now", "Ikke nå"},
+         {"_look_not_opened", "Dette antrekket kunne ikke åpnes"},
      }}},
     // Malay apps say "don't ask again" for a prompt's "Never".
     {"ms",
@@ -441,6 +454,7 @@ constexpr std::array<Language, 20> kLanguages = {{
           "Sila luangkan sedikit masa untuk menilai kami dan tinggalkan ulasan anda."},
          {"_never", "Jangan tanya lagi"},
          {"_not_now", "Bukan sekarang"},
+         {"_look_not_opened", "Gaya ini tidak dapat dibuka"},
      }}},
     {"pl",
      {{
@@ -470,6 +484,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "Poświęć chwilę, aby nas ocenić i zostawić swój komentarz."},
          {"_never", "Nigdy"},
          {"_not_now", "Nie teraz"},
+         {"_look_not_opened", "Nie udało się otworzyć tej stylizacji"},
      }}},
     // Worded to read naturally in Brazil and in Portugal alike: "ver" rather than "assistir" or
     // "visualizar", "Opções" rather than "Configurações" or "Definições", "você" forms without
@@ -503,6 +518,7 @@ constexpr std::array<Language, 20> kLanguages = {{
           "Por favor, reserve um momento para nos avaliar e deixar os seus comentários."},
          {"_never", "Nunca"},
          {"_not_now", "Agora não"},
+         {"_look_not_opened", "Não foi possível abrir este visual"},
      }}},
     {"ru",
      {{
@@ -532,6 +548,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "Пожалуйста, найди минутку, чтобы оценить нас и оставить свой отзыв."},
          {"_never", "Никогда"},
          {"_not_now", "Не сейчас"},
+         {"_look_not_opened", "Не удалось открыть этот образ"},
      }}},
     {"zh",
      {{
@@ -561,6 +578,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "请花一点时间为我们评分，并留下你的评论。"},
          {"_never", "不再提醒"},
          {"_not_now", "以后再说"},
+         {"_look_not_opened", "无法打开这套造型"},
      }}},
     {"es",
      {{
@@ -590,6 +608,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "Tómate un momento para valorarnos y dejarnos tus comentarios."},
          {"_never", "Nunca"},
          {"_not_now", "Ahora no"},
+         {"_look_not_opened", "No se pudo abrir este look"},
      }}},
     {"sv",
      {{
@@ -619,6 +638,7 @@ constexpr std::array<Language, 20> kLanguages = {{
          {"_please_rate_us", "Ta gärna en stund att betygsätta oss och lämna en kommentar."},
          {"_never", "Aldrig"},
          {"_not_now", "Inte nu"},
+         {"_look_not_opened", "Den här looken kunde inte öppnas"},
      }}},
     {"tr",
      {{
@@ -649,6 +669,7 @@ constexpr std::array<Language, 20> kLanguages = {{
           "Lütfen biraz zaman ayırıp bizi değerlendir ve yorumlarını bizimle paylaş."},
          {"_never", "Asla"},
          {"_not_now", "Şimdi değil"},
+         {"_look_not_opened", "Bu görünüm açılamadı"},
      }}},
 }};
 

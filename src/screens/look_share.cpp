@@ -7,6 +7,7 @@
 #include "app/nav.h"
 #include "app/resets.h"
 #include "doll/doll.h"
+#include "options/i18n.h"
 #include "options/parental_gate.h"
 #include "runtime/log.h"
 #include "runtime/text_field.h"
@@ -17,8 +18,6 @@ namespace zv {
 namespace {
 
 [[maybe_unused]] const bool registered = Resets::add(&TryOn::resetAll);
-
-constexpr char kNoticeText[] = "That look link could not be opened.";
 
 // A short line on the current screen, in the notice pill of the art; gone with the screen.
 void showNotice(const std::string& text) {
@@ -99,7 +98,8 @@ void TryOn::openRequested() {
         zr::Log::write("Look code refused: " + (decoded.ok()
                                                     ? std::string("the game cannot show that doll")
                                                     : decoded.message));
-        showNotice(kNoticeText);
+        showNotice(
+            I18n::getInstance().getText("_look_not_opened", "That look link could not be opened"));
         return;
     }
     before_ = readLook(*doll);

@@ -49,6 +49,7 @@ const std::vector<std::pair<std::string, std::string>> kEnglish = {
     {"_please_rate_us", "Please take a moment to rate us and leave us your comments."},
     {"_never", "Never"},
     {"_not_now", "Not now"},
+    {"_look_not_opened", "That look link could not be opened"},
 };
 
 // Texts a language may share with English because the word really is the same there. Each entry
