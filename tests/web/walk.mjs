@@ -6,7 +6,9 @@
 //                 [--look CODE]
 //
 // With --look the page is opened at #look=CODE and the native run given --look CODE: a shared
-// look must open the same dressed doll in both.
+// look must open the same dressed doll in both. Both run without the parental gate
+// (--parental-gate off), so the script can tap the share button; the page's clipboard must then
+// hold the look's link.
 //
 // Chromium is Debian's (/usr/bin/chromium, or $CHROMIUM). The phone: 412 × 915 CSS pixels at a
 // pixel ratio of 2.625 with touch. A frame matches when no channel of any pixel differs by more
@@ -45,7 +47,8 @@ async function main() {
 
   // The native frames first.
   const run = spawnSync(native, ["--headless", "--device", device, "--seed", seed, "--script", scriptPath,
-                                 "--out", join(out, "native"), ...(look ? ["--look", look] : [])],
+                                 "--out", join(out, "native"),
+                                 ...(look ? ["--look", look, "--parental-gate", "off"] : [])],
                         { encoding: "utf8" });
   check(run.status === 0, `native run of ${scriptPath} (exit ${run.status})`);
   if (run.status !== 0) console.log(run.stdout.slice(-2000), run.stderr.slice(-2000));
@@ -62,12 +65,14 @@ async function main() {
   });
   try {
     const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch: true, isMobile: true });
+    if (look) await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: address });
     const page = await context.newPage();
     const logs = [];
     page.on("console", (m) => logs.push(m.text()));
     page.on("pageerror", (e) => logs.push("page error: " + e.message));
     const open = async () => {
-      await page.goto(`${address}?virtual=1&seed=${seed}&no-sw=1` + (look ? `#look=${look}` : ""));
+      await page.goto(`${address}?virtual=1&seed=${seed}&no-sw=1` +
+                      (look ? `&parental-gate=off#look=${look}` : ""));
       await page.waitForFunction(() => window.Module && Module.zorvine && Module.zorvine.ready, null, { timeout: 60000 });
     };
     await open();
@@ -122,6 +127,11 @@ async function main() {
       } else {
         check(false, `unknown command ${cmd}`);
       }
+    }
+
+    if (look) {
+      const copied = await page.evaluate(() => navigator.clipboard.readText().catch((e) => "unread: " + e));
+      check(copied.endsWith("#look=" + look), `the shared link is on the clipboard (${copied})`);
     }
 
     // What the first visit stored is what the second one starts from.
