@@ -202,6 +202,11 @@
   // only hands it over (one argument, never interpreted here).
   const shared = new URLSearchParams(location.hash.slice(1)).get("look");
   if (shared !== null) args.push("--look", shared);
+  // A look link opened in a tab that already plays changes only the fragment: start again so
+  // the game sees it (the settings are in the page's storage; nothing is lost).
+  window.addEventListener("hashchange", function () {
+    if (new URLSearchParams(location.hash.slice(1)).get("look") !== null) location.reload();
+  });
 
   window.Module = {
     arguments: args,
