@@ -9,6 +9,7 @@
 #include "platform/device_profile.h"
 #include "platform/http_client.h"
 #include "platform/link_opener.h"
+#include "platform/link_sharer.h"
 #include "platform/photo_saver.h"
 #include "platform/picture_decoder.h"
 #include "platform/settings_storage.h"
@@ -43,6 +44,7 @@ class Services {
     std::unique_ptr<ImageDecoder> images;
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<LinkOpener> links;
+    std::unique_ptr<LinkSharer> sharer;
     std::unique_ptr<AdNetwork> ads;
     std::unique_ptr<PhotoSaver> photos;
 

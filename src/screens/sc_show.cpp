@@ -6,6 +6,7 @@
 #include "app/global.h"
 #include "doll/doll.h"
 #include "runtime/container.h"
+#include "screens/look_share.h"
 #include "screens/show_photo.h"
 #include "screens/show_stage.h"
 #include "ui/ui.h"
@@ -25,6 +26,7 @@ void Sc_show::enter() {
             standDoll(*doll, holder.get(), difScale(*record->second));
         }
     }
+    wireShareButton(doll ? logLookCode(*doll) : std::nullopt);
     // Not tracked: it looks the button up when it fires, on whatever screen is shown then.
     Util::delayedFunctionCall(7000,
                               [] { UI::animBtnHighlight(UI::getObjByName("_btn_next"), 44); });
@@ -34,6 +36,7 @@ void Sc_show::enter() {
 }
 
 void Sc_show::exit(std::function<void()> callback) {
+    TryOn::end();
     KScene::exit(std::move(callback));
     KAds::getInstance().hideBanner();
 }

@@ -6,11 +6,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "app/linker.h"
 #include "options/i18n.h"
 #include "options/i18n_texts.h"
+#include "options/parental_gate.h"
 #include "platform/device_profile.h"
 #include "runtime/art/art_library.h"
 #include "runtime/log.h"
@@ -139,6 +141,68 @@ struct Finding {
     std::string where, language, profile, why;
 };
 
+// A text to try in a field: what it says, in which language and font, and whether its pixels
+// are checked too (only the longest of many similar ones, to keep the test quick).
+struct Candidate {
+    std::string language, text;
+    std::optional<bool> embedFonts;  // the art's choice when not set
+    bool drawn = true;
+};
+
+bool embeddedFor(const std::string& lang) {
+    return I18n::exclude_locales.find(lang) == std::string::npos;
+}
+
+// Fields the code fills itself, with every text it may put there: the walk finds the fields but
+// not these texts, so whoever fills a field from code adds what it says here.
+std::optional<std::vector<Candidate>> codeTexts(const std::string& field) {
+    std::vector<Candidate> out;
+    if (field == "task_lbl") {
+        // The parental gate's task, for every three different digits; its font follows the
+        // language, as the dialog sets it.
+        for (const std::string& lang : i18nLocales()) {
+            std::size_t longest = out.size();
+            for (int a = 1; a <= 9; ++a)
+                for (int b = a + 1; b <= 9; ++b)
+                    for (int c = b + 1; c <= 9; ++c) {
+                        ParentalGateTask task;
+                        task.digits = {a, b, c};
+                        out.push_back({lang, task.sentence(lang), embeddedFor(lang), false});
+                        if (out.back().text.size() > out[longest].text.size())
+                            longest = out.size() - 1;
+                    }
+            out[longest].drawn = true;
+        }
+        return out;
+    }
+    if (field == "lbl_notice") {
+        // A look link that cannot be opened; the notice keeps the art's font.
+        for (const std::string& lang : i18nLocales())
+            if (const std::string* t = i18nText(lang, "_look_not_opened"))
+                out.push_back({lang, *t, std::nullopt, true});
+        return out;
+    }
+    return std::nullopt;
+}
+
+// What to try in a field: a translated field's text in every language, a field the code
+// fills with what it may say, any other field (a counter, a code) with the art's own text.
+std::vector<Candidate> candidatesFor(const std::string& name, const std::string& where,
+                                     std::vector<Finding>& findings) {
+    if (name.starts_with("itxt_")) {
+        std::vector<Candidate> out;
+        for (const std::string& lang : i18nLocales()) {
+            if (const std::string* t = i18nText(lang, I18n::getKey(name)))
+                out.push_back({lang, *t, embeddedFor(lang), true});
+            else
+                findings.push_back({where, lang, "every profile", "no text in the table"});
+        }
+        return out;
+    }
+    if (auto code = codeTexts(name)) return *code;
+    return {{"-", "", std::nullopt, true}};
+}
+
 TEST(TextFit, EveryTextOfTheArtFitsItsBoxInEveryLanguageOnEveryProfile) {
     zr::Log::setEcho(false);
     zr::installRenderer();
@@ -156,30 +220,22 @@ TEST(TextFit, EveryTextOfTheArtFitsItsBoxInEveryLanguageOnEveryProfile) {
     const std::vector<Profile> devices = profiles();
     for (const FieldSite& site : sites) {
         const std::string name = site.path.substr(site.path.rfind('/') + 1);
-        const bool translated = name.starts_with("itxt_");
-        // Untranslated fields (counters, labels set by code) are tried with the art's text.
-        std::vector<std::string> languages =
-            translated ? i18nLocales() : std::vector<std::string>{"-"};
-        for (const std::string& lang : languages) {
+        for (const Candidate& c : candidatesFor(name, site.path, findings)) {
             auto field = std::dynamic_pointer_cast<zr::TextField>(site.text->instantiate());
             ASSERT_TRUE(field) << site.path;
-            if (translated) {
-                const std::string* text = i18nText(lang, I18n::getKey(name));
-                if (!text) {
-                    findings.push_back({site.path, lang, "every profile", "no text in the table"});
-                    continue;
-                }
-                field->setText(*text);
-                field->setEmbedFonts(I18n::exclude_locales.find(lang) == std::string::npos);
-            }
+            if (c.language != "-") field->setText(c.text);
+            if (c.embedFonts) field->setEmbedFonts(*c.embedFonts);
+            const std::string lang = c.language;
             const zr::text::TextLayout layout =
                 zr::text::layoutText(*field, field->contentBounds());
-            const std::string why = layoutProblem(layout);
+            std::string why = layoutProblem(layout);
+            if (!why.empty() && !c.drawn) why += " (\"" + c.text + "\")";
             for (const Profile& device : devices) {
                 if (!why.empty()) {
                     findings.push_back({site.path, lang, device.name, why});
                     continue;
                 }
+                if (!c.drawn) continue;
                 const zr::Matrix toDevice =
                     zr::Matrix::scaling(device.contentScale, device.contentScale) * site.matrix;
                 if (int out = pixelsOutside(*field, toDevice); out > 0)
