@@ -12,6 +12,7 @@ Ports Ports::from(zp::Services& s, std::uint64_t seed) {
     p.music = s.sound.get();
     p.links = s.links.get();
     p.ads = s.ads.get();
+    p.photos = s.photos.get();
     p.device = s.device;
     p.seed = seed;
     return p;

@@ -8,6 +8,7 @@
 #include "platform/device_profile.h"
 #include "platform/http_client.h"
 #include "platform/link_opener.h"
+#include "platform/photo_saver.h"
 #include "platform/picture_decoder.h"
 #include "platform/settings_storage.h"
 #include "platform/sound.h"
@@ -27,6 +28,7 @@ struct Ports {
     zp::SoundPlayer* music = nullptr;
     zp::LinkOpener* links = nullptr;
     zp::AdNetwork* ads = nullptr;
+    zp::PhotoSaver* photos = nullptr;
     zp::DeviceInfo device;
     // Milliseconds since 1970-01-01 UTC; the system clock when empty.
     std::function<double()> wallClock;
