@@ -156,7 +156,7 @@ std::shared_ptr<PixelBuffer> defaultDecode(const std::string& path) {
     return readPng(path);
 }
 
-// A page in the packed format: only the bands of rows that are drawn are decoded, read from
+// A page in the packed format: only the tiles that are drawn are decoded, read from
 // the file as they are first needed (the whole file once, to check it), so neither the file nor
 // the rows nobody draws stay in memory. A missing or damaged packed file hands
 // over to the page's PNG (one log line), which is then read whole.
@@ -177,44 +177,56 @@ class PackedPage final : public ImageSource::AreaLoader {
         if (decoded_.empty() && !readFile(file, why)) return handOver(pixels, why);
         if (!pixels) pixels = PixelBuffer::create(width_, height_, true);
         if (!pixels) return false;
-        const int first = area.y / header_.bandRows;
-        const int last =
-            std::min(header_.bands() - 1, (area.y + area.height - 1) / header_.bandRows);
+        const IntRect a = intersectArea(area);
+        if (a.width <= 0 || a.height <= 0) return true;
+        const int firstBand = a.y / header_.bandRows;
+        const int lastBand = (a.y + a.height - 1) / header_.bandRows;
+        const int firstTile = a.x / header_.tileColumns;
+        const int lastTile = (a.x + a.width - 1) / header_.tileColumns;
         std::ifstream in;
         std::vector<std::uint8_t> block;
-        for (int b = first; b <= last; ++b) {
-            if (decoded_[std::size_t(b)]) continue;
-            const std::size_t at = header_.start[std::size_t(b)], n = header_.bytes[std::size_t(b)];
-            const std::uint8_t* data = nullptr;
-            if (!file.empty()) {
-                data = file.data() + at;
-            } else {
-                if (!in.is_open()) in.open(path_, std::ios::binary);
-                block.resize(n);
-                in.seekg(std::streamoff(at));
-                if (!in.read(reinterpret_cast<char*>(block.data()), std::streamsize(n)))
-                    return handOver(pixels, "cannot be read");
-                data = block.data();
+        for (int b = firstBand; b <= lastBand; ++b) {
+            for (int t = firstTile; t <= lastTile; ++t) {
+                const std::size_t k = header_.block(b, t);
+                if (decoded_[k]) continue;
+                const std::size_t at = header_.start[k], n = header_.bytes[k];
+                const std::uint8_t* data = nullptr;
+                if (!file.empty()) {
+                    data = file.data() + at;
+                } else {
+                    if (!in.is_open()) in.open(path_, std::ios::binary);
+                    block.resize(n);
+                    in.seekg(std::streamoff(at));
+                    if (!in.read(reinterpret_cast<char*>(block.data()), std::streamsize(n)))
+                        return handOver(pixels, "cannot be read");
+                    data = block.data();
+                }
+                if (!pagecodec::decodeTile(data, header_, b, t, pixels->data()))
+                    return handOver(pixels, "is damaged");
+                decoded_[k] = true;
+                decodedWords_ +=
+                    std::size_t(std::min(header_.bandRows, height_ - b * header_.bandRows)) *
+                    std::size_t(std::min(header_.tileColumns, width_ - t * header_.tileColumns));
             }
-            if (!pagecodec::decodeBandBlock(data, header_, b, pixels->data()))
-                return handOver(pixels, "is damaged");
-            decoded_[std::size_t(b)] = true;
-            decodedRows_ += std::min(header_.bandRows, height_ - b * header_.bandRows);
         }
         return true;
     }
 
     void forget() override {
         decoded_.clear();
-        decodedRows_ = 0;
+        decodedWords_ = 0;
         pngBytes_ = 0;
     }
 
-    std::size_t loadedBytes() const override {
-        return pngBytes_ + std::size_t(decodedRows_) * std::size_t(width_) * 4;
-    }
+    std::size_t loadedBytes() const override { return pngBytes_ + decodedWords_ * 4; }
 
   private:
+    IntRect intersectArea(const IntRect& r) const {
+        const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+        const int x1 = std::min(width_, r.x + r.width), y1 = std::min(height_, r.y + r.height);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
     bool loadPng(std::shared_ptr<PixelBuffer>& pixels) {
         if (pixels && pngBytes_) return true;
         pixels = png_();
@@ -261,7 +273,7 @@ class PackedPage final : public ImageSource::AreaLoader {
         }
         file = std::move(bytes);
         header_ = std::move(header);
-        decoded_.assign(std::size_t(header_.bands()), false);
+        decoded_.assign(header_.start.size(), false);
         return true;
     }
 
@@ -271,7 +283,7 @@ class PackedPage final : public ImageSource::AreaLoader {
     bool usePng_ = false;
     pagecodec::Header header_;
     std::vector<bool> decoded_;
-    int decodedRows_ = 0;
+    std::size_t decodedWords_ = 0;
     std::size_t pngBytes_ = 0;
 };
 

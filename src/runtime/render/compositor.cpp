@@ -235,13 +235,24 @@ class Executor {
                 const Surface& dst, const IntRect& clip) {
         if (!s.image || s.source.isEmpty()) return;
         s.image->setLastUse(counter_);
-        const auto& px = s.image->pixels(s.source);
-        if (!px || px->disposed()) return;
-        const IntRect region = raster::intersect(s.source, px->rect());
-        if (region.isEmpty()) return;
         const double sx = s.dest.width / s.source.width, sy = s.dest.height / s.source.height;
         const Matrix imageToLocal{
             sx, 0, 0, sy, s.dest.x - s.source.x * sx, s.dest.y - s.source.y * sy};
+        // Only the part of the picture that lands inside the clip is loaded (with a pixel or
+        // two around it for filtering): a picture half off the screen, or redrawn in a small
+        // changed region, decodes no more of its page than is seen.
+        const Matrix toImage = (m * imageToLocal).inverted();
+        const Rect clipRect{double(clip.x) - 2, double(clip.y) - 2, double(clip.width) + 4,
+                            double(clip.height) + 4};
+        const Rect source{double(s.source.x), double(s.source.y), double(s.source.width),
+                          double(s.source.height)};
+        const Rect inside = toImage.apply(clipRect).intersected(source);
+        const IntRect seen = raster::intersect(s.source, raster::roundOut(inside, 2));
+        if (seen.isEmpty()) return;
+        const auto& px = s.image->pixels(seen);
+        if (!px || px->disposed()) return;
+        const IntRect region = raster::intersect(s.source, px->rect());
+        if (region.isEmpty()) return;
         raster::drawImage(dst, clip, raster::Image{px->data(), px->width(), region},
                           m * imageToLocal, color, filterFor(true));
     }
