@@ -58,7 +58,7 @@ class HeadlessGame {
         auto game = std::unique_ptr<HeadlessGame>(new HeadlessGame);
         game->stage =
             zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), game->clock);
-        zr::installRenderer();
+        zr::installRenderer(*game->stage);
         std::string error;
         game->services = zp::makeHeadlessServices(options.serviceOptions(), *game->stage, error);
         if (!game->services) {

@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "runtime/art/art_library.h"
 #include "runtime/log.h"
+#include "runtime/render/compositor.h"
 #include "runtime/text/fonts.h"
 
 namespace zf {
@@ -88,9 +89,10 @@ std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options,
         return startDemoApp(stage);
     }
     // The fonts that were built with this art draw its texts.
+    zr::installRenderer(stage);
     const auto fonts = std::filesystem::path(path).parent_path() / "fonts";
     if (std::error_code ec; std::filesystem::is_directory(fonts, ec))
-        zr::text::FontLibrary::shared().setFolder(fonts.string());
+        stage.services().fonts->setFolder(fonts.string());
     // The atlas scale follows the content scale the game will use on this screen.
     const zp::DeviceInfo& device = services.device;
     const double width = device.fullScreenWidth();
@@ -98,6 +100,7 @@ std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options,
         device.profile.isAndroid() ? device.visibleBounds().height : device.fullScreenHeight();
     zr::ArtLoadOptions load;
     load.contentScale = zv::Linker::measure(device.capabilities(), width, height).contentScale;
+    load.parallel = services.parallel;
     auto art = zr::ArtLibrary::load(path, stage.library(), load);
     auto document =
         art ? std::dynamic_pointer_cast<const zr::ClipSymbol>(stage.library().find("document"))

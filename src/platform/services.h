@@ -9,6 +9,7 @@
 #include "platform/device_profile.h"
 #include "platform/http_client.h"
 #include "platform/link_opener.h"
+#include "platform/parallel.h"
 #include "platform/picture_decoder.h"
 #include "platform/settings_storage.h"
 #include "platform/sound.h"
@@ -41,6 +42,8 @@ class Services {
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<LinkOpener> links;
     std::unique_ptr<AdNetwork> ads;
+    // Threads for work handed out in pieces (empty: none, do it in turn).
+    RunParallel parallel;
 
     // Game thread, once per turn of the loop: delivers answers that arrived from other threads.
     void pump() {

@@ -1,12 +1,20 @@
 // Lines, wrapping and alignment inside a text field's box, and the measurer built on them.
 #include <gtest/gtest.h>
 
+#include "runtime/clock.h"
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
+#include "runtime/stage.h"
 #include "runtime/text/text_layout.h"
 
 namespace zr::text {
 namespace {
+
+// The fonts the build ships, opened once for these tests.
+FontLibrary& fonts() {
+    static FontLibrary library;
+    return library;
+}
 
 std::shared_ptr<TextField> field(const std::string& s, double w, double h, TextAlign align,
                                  bool wrap, double size = 20) {
@@ -27,7 +35,7 @@ TEST(TextLayoutTest, WrappedLinesFitTheBoxAndKeepWordsWhole) {
     Log::setEcho(false);
     auto t = field("the quick brown fox jumps over the lazy dog again and again", 160, 200,
                    TextAlign::Left, true);
-    const TextLayout l = layoutText(*t, t->contentBounds());
+    const TextLayout l = layoutText(*t, t->contentBounds(), fonts());
     ASSERT_GE(l.lines.size(), 3u);
     for (const LineBox& line : l.lines) {
         EXPECT_LE(line.width, 160 - 2 * kGutter + 1e-9);
@@ -37,8 +45,8 @@ TEST(TextLayoutTest, WrappedLinesFitTheBoxAndKeepWordsWhole) {
     EXPECT_DOUBLE_EQ(l.lines[0].y, kGutter);
     EXPECT_NEAR(l.lines[1].y - l.lines[0].y, l.lines[0].height, 1e-9);
     // No line starts with a space: every glyph of a line lies right of its start.
-    const TextLayout unwrapped =
-        layoutText(*field(t->text(), 160, 200, TextAlign::Left, false), t->contentBounds());
+    const TextLayout unwrapped = layoutText(*field(t->text(), 160, 200, TextAlign::Left, false),
+                                            t->contentBounds(), fonts());
     EXPECT_EQ(unwrapped.lines.size(), 1u);
     EXPECT_GT(unwrapped.width, 160);
     EXPECT_EQ(unwrapped.glyphs.size(), l.glyphs.size()) << "wrapping loses no letters";
@@ -53,7 +61,7 @@ TEST(TextLayoutTest, AlignmentPlacesEachLineInTheBox) {
     for (const Case c : {Case{TextAlign::Left, "left"}, Case{TextAlign::Center, "centre"},
                          Case{TextAlign::Right, "right"}}) {
         auto t = field("short\na much longer line", 300, 100, c.align, false);
-        const TextLayout l = layoutText(*t, t->contentBounds());
+        const TextLayout l = layoutText(*t, t->contentBounds(), fonts());
         ASSERT_EQ(l.lines.size(), 2u) << c.name;
         for (const LineBox& line : l.lines) {
             switch (c.align) {
@@ -75,21 +83,24 @@ TEST(TextLayoutTest, AlignmentPlacesEachLineInTheBox) {
 TEST(TextLayoutTest, OverlongWordsAndCjkBreakBetweenCharacters) {
     Log::setEcho(false);
     auto word = field("Supercalifragilisticexpialidocious", 80, 200, TextAlign::Left, true);
-    const TextLayout w = layoutText(*word, word->contentBounds());
+    const TextLayout w = layoutText(*word, word->contentBounds(), fonts());
     EXPECT_GE(w.lines.size(), 3u);
     for (const LineBox& line : w.lines)
         EXPECT_LE(line.width, 80 - 2 * kGutter + 1e-9);
     auto cjk = field("游戏游戏游戏游戏游戏游戏", 70, 200, TextAlign::Left, true);
-    const TextLayout c = layoutText(*cjk, cjk->contentBounds());
+    const TextLayout c = layoutText(*cjk, cjk->contentBounds(), fonts());
     EXPECT_GE(c.lines.size(), 3u);
     EXPECT_EQ(c.glyphs.size(), 12u);
 }
 
 TEST(TextLayoutTest, InstalledMeasurerGivesTheLaidOutSize) {
     Log::setEcho(false);
-    installRenderer();
+    VirtualClock clock;
+    auto stage = Stage::create(400, 400, clock);
+    installRenderer(*stage);
     auto t = field("Hello world", 300, 50, TextAlign::Left, false, 24);
-    const TextLayout l = layoutText(*t, t->contentBounds());
+    stage->addChild(t);
+    const TextLayout l = layoutText(*t, t->contentBounds(), *stage->services().fonts);
     EXPECT_NEAR(t->textWidth(), l.width, 1e-9);
     EXPECT_NEAR(t->textHeight(), l.height, 1e-9);
     EXPECT_GT(t->textWidth(), 24 * 3);

@@ -7,6 +7,7 @@
 #include "platform/desktop/sdl_link_opener.h"
 #include "platform/desktop/sdl_sound.h"
 #include "platform/desktop/threaded_image_decoder.h"
+#include "platform/desktop/worker_pool.h"
 #include "platform/fake/fake_http.h"
 #include "platform/fake/memory_settings_storage.h"
 #include "platform/fake/recording_link_opener.h"
@@ -72,6 +73,7 @@ std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr:
     else
         s->sound = std::make_unique<RecordingSound>();
     s->links = std::make_unique<SdlLinkOpener>();
+    s->parallel = makeWorkerPool();
     return s;
 }
 
@@ -94,6 +96,7 @@ std::unique_ptr<Services> makeHeadlessServices(const ServiceOptions& options, zr
     }
     s->sound = std::make_unique<RecordingSound>();
     s->links = std::make_unique<RecordingLinkOpener>();
+    s->parallel = makeWorkerPool();
     return s;
 }
 

@@ -74,6 +74,7 @@ bool isInteger(double v, int& out) {
 
 struct Compositor::State {
     render::LayoutCache layouts;
+    std::shared_ptr<text::FontLibrary> ownFonts;
     DrawList list;
     PreparedList prepared;
     render::DirtyRegion dirty;
@@ -392,9 +393,7 @@ void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>&
 
 }  // namespace
 
-Compositor::Compositor() : state_(std::make_unique<State>()) {
-    installRenderer();
-}
+Compositor::Compositor() : state_(std::make_unique<State>()) {}
 Compositor::~Compositor() = default;
 
 std::size_t Compositor::keptPictureBytes() const {
@@ -442,6 +441,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     DrawListOptions opt;
     opt.skipRootAppearance = true;
     buildDrawList(stage, Matrix{}, st.list, opt);
+    installRenderer(stage);
+    st.layouts.useFonts(stage.services().fonts);
     render::PrepareContext ctx{quality, &st.layouts, counter_};
     render::prepare(st.list, ctx, st.prepared);
     const PreparedList& p = st.prepared;
@@ -613,6 +614,15 @@ void Compositor::draw(PixelBuffer& target, const DisplayObject& source, const Ma
     opt.skipRootTransform = true;
     opt.skipRootAppearance = true;
     buildDrawList(source, matrix, list, opt);
+    // The fonts of the stage the source belongs to; a tree made in code for no stage draws
+    // with fonts of this compositor's own.
+    const StageServices* services = servicesFor(source);
+    if (services && services->fonts) {
+        st.layouts.useFonts(services->fonts);
+    } else {
+        if (!st.ownFonts) st.ownFonts = std::make_shared<text::FontLibrary>();
+        st.layouts.useFonts(st.ownFonts);
+    }
     render::PrepareContext ctx{quality, &st.layouts, counter_};
     PreparedList p;
     render::prepare(list, ctx, p);
@@ -670,12 +680,11 @@ void draw(PixelBuffer& target, const DisplayObject& source, const Matrix& matrix
     c.draw(target, source, matrix, quality);
 }
 
-void installRenderer() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    TextField::setMeasurer(std::make_shared<text::FontMeasurer>());
-    Shape::setSpriteHitTest(&render::spriteCoverageHit);
+void installRenderer(Stage& stage) {
+    StageServices& s = stage.services();
+    if (!s.fonts) s.fonts = std::make_shared<text::FontLibrary>();
+    if (!s.measurer) s.measurer = std::make_shared<text::FontMeasurer>(s.fonts);
+    if (!s.spriteHitTest) s.spriteHitTest = &render::spriteCoverageHit;
 }
 
 }  // namespace zr

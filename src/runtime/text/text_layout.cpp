@@ -124,10 +124,10 @@ struct Prepared {
     double ascent = 0, descent = 0;
 };
 
-Prepared prepare(const TextField& field) {
+Prepared prepare(const TextField& field, FontLibrary& fonts) {
     Prepared p;
     const TextFormat& f = field.format();
-    FontChain& chain = FontLibrary::shared().chain(f.font, f.bold, field.embedFonts());
+    FontChain& chain = fonts.chain(f.font, f.bold, field.embedFonts());
     const double size = f.size > 0 ? f.size : 0;
     if (const FontFace* prim = chain.primary()) {
         p.ascent = prim->ascender / prim->unitsPerEm * size;
@@ -156,11 +156,12 @@ Prepared prepare(const TextField& field) {
 
 }  // namespace
 
-TextLayout layoutText(const TextField& field, const Rect& box) {
+TextLayout layoutText(const TextField& field, const Rect& box, FontLibrary& fonts) {
     TextLayout out;
+    out.fonts = &fonts;
     const TextFormat& f = field.format();
     out.size = f.size;
-    Prepared p = prepare(field);
+    Prepared p = prepare(field, fonts);
     std::vector<Line> lines;
     const bool wrap = field.wordWrap() && field.boxWidth() > 0;
     const double maxWidth = std::max(1.0, field.boxWidth() - 2 * kGutter);
@@ -198,7 +199,8 @@ TextLayout layoutText(const TextField& field, const Rect& box) {
 }
 
 Point FontMeasurer::measure(const TextField& field) const {
-    const TextLayout l = layoutText(field, Rect{0, 0, field.boxWidth(), field.boxHeight()});
+    const TextLayout l =
+        layoutText(field, Rect{0, 0, field.boxWidth(), field.boxHeight()}, *fonts_);
     return {l.width, l.height};
 }
 

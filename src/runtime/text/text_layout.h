@@ -27,6 +27,7 @@ struct LineBox {
 };
 
 struct TextLayout {
+    FontLibrary* fonts = nullptr;  // whose faces the glyphs are drawn from
     std::vector<PlacedGlyph> glyphs;
     std::vector<LineBox> lines;
     double size = 12;   // font size in local units
@@ -41,15 +42,20 @@ inline constexpr double kGutter = 2;
 // between CJK characters) so that every line fits the box width less the gutters; a word wider
 // than that is broken between letters. Lines are aligned within `box` (its left edge plus the
 // gutter, its centre, or its right edge less the gutter) and start at its top plus the gutter.
-TextLayout layoutText(const TextField& field, const Rect& box);
+TextLayout layoutText(const TextField& field, const Rect& box, FontLibrary& fonts);
 
 // Decodes UTF-8; malformed bytes become U+FFFD, so damaged text still shows something.
 std::u32string decodeUtf8(std::string_view s);
 
-// The measurer installed into TextField: the size of the laid-out text from the real fonts.
+// The measurer the renderer installs in a stage's services: the size of the laid-out text from
+// that stage's fonts.
 class FontMeasurer final : public TextMeasurer {
   public:
+    explicit FontMeasurer(std::shared_ptr<FontLibrary> fonts) : fonts_(std::move(fonts)) {}
     Point measure(const TextField& field) const override;
+
+  private:
+    std::shared_ptr<FontLibrary> fonts_;
 };
 
 }  // namespace zr::text
