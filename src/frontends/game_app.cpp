@@ -18,6 +18,11 @@ namespace zf {
 namespace {
 
 constexpr std::int64_t kPageIdleMs = 1000;
+// Decoded pages beyond what the latest frame draws may hold this much: when a screen comes in,
+// the pages of the one it replaced go at once (least recently drawn first) instead of a second
+// later, so the two screens' pages are not held together (77 MB of pages at the tablet
+// dressing walk's peak). One screen's pages fit with room to spare.
+constexpr std::size_t kPageBudgetBytes = std::size_t(40) << 20;
 
 // The game itself: the compiled art loaded into the stage's library and the document clip
 // started on the stage.
@@ -43,6 +48,7 @@ class GameApp final : public App {
         // (not at once: a page that blinks out for a moment would only decode again).
         stage.addEventListener(zr::ev::kEnterFrame, [this, clock](zr::Event&) {
             art_->releaseIdle(clock->nowMs(), kPageIdleMs);
+            art_->trimTo(kPageBudgetBytes);
         });
         zv::Game::start(stage, std::move(ports), std::move(document));
         // Before the check, which runs 3 s after start-up.
@@ -65,6 +71,8 @@ class GameApp final : public App {
         if (k == g->end()) return std::nullopt;
         return zv::toText(*k);
     }
+
+    std::size_t decodedArtBytes() const override { return art_->loadedBytes(); }
 
   private:
     std::shared_ptr<zr::ArtLibrary> art_;
