@@ -94,6 +94,29 @@ struct LoadError {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxDepth = 64;
+
+// How deeply the arrays and objects of a JSON text nest (brackets inside strings do not count).
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 constexpr int kMaxFrames = 100000;
 
 const Json& field(const Json& j, const char* key, const std::string& where) {
@@ -667,12 +690,12 @@ std::shared_ptr<ArtLibrary> ArtLibrary::load(const std::string& path, Library& i
         std::string data(std::size_t(size), '\0');
         in.read(data.data(), size);
         if (!in) fail("cannot be read");
+        // The nesting is checked before parsing, so the parser runs without a callback on
+        // every value (a tenth of the start-up's time went to that parser).
+        if (nestingDepth(data) > kMaxDepth) fail("is nested too deeply");
         Json root;
         try {
-            root = Json::parse(data, [](int depth, Json::parse_event_t, Json&) {
-                if (depth > kMaxDepth) throw LoadError{"is nested too deeply"};
-                return true;
-            });
+            root = Json::parse(data);
         } catch (const Json::exception& e) {
             fail(std::string("is not valid JSON (") + e.what() + ")");
         }
