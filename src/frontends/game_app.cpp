@@ -13,6 +13,7 @@
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
 #include "runtime/text/fonts.h"
+#include "screens/look_share.h"
 
 namespace zf {
 namespace {
@@ -33,6 +34,7 @@ class GameApp final : public App {
         : art_(std::move(art)) {
         zv::Ports ports = zv::Ports::from(services, options.seed);
         ports.allowLoopbackHttp = options.localHttp;
+        ports.parentalGate = options.parentalGate;
         // The calendar follows the stage's clock from the moment of launch, so a virtual run
         // moves through days as its time passes.
         const double launchEpochMs =
@@ -50,6 +52,7 @@ class GameApp final : public App {
             art_->releaseIdle(clock->nowMs(), kPageIdleMs);
             art_->trimTo(kPageBudgetBytes);
         });
+        if (options.look) zv::TryOn::request(*options.look);
         zv::Game::start(stage, std::move(ports), std::move(document));
         // Before the check, which runs 3 s after start-up.
         if (options.updateServer) zv::KUpdater::useServer(*options.updateServer);

@@ -9,12 +9,15 @@
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/file_settings_storage.h"
 #include "platform/desktop/sdl_link_opener.h"
+#include "platform/desktop/sdl_link_sharer.h"
 #include "platform/desktop/sdl_sound.h"
 #include "platform/desktop/threaded_image_decoder.h"
+#include "platform/desktop/threaded_photo_saver.h"
 #include "platform/desktop/worker_pool.h"
 #include "platform/fake/fake_http.h"
 #include "platform/fake/memory_settings_storage.h"
 #include "platform/fake/recording_link_opener.h"
+#include "platform/fake/recording_link_sharer.h"
 #include "platform/fake/recording_sound.h"
 #include "platform/simulated_ad_network.h"
 #include "runtime/log.h"
@@ -91,6 +94,8 @@ std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr:
     else
         s->sound = std::make_unique<RecordingSound>();
     s->links = std::make_unique<SdlLinkOpener>();
+    s->photos = std::make_unique<ThreadedPhotoSaver>(picturesFolder());
+    s->sharer = std::make_unique<SdlLinkSharer>();
     s->parallel = makeWorkerPool();
     return s;
 }
@@ -114,6 +119,8 @@ std::unique_ptr<Services> makeHeadlessServices(const ServiceOptions& options, zr
     }
     s->sound = std::make_unique<RecordingSound>();
     s->links = std::make_unique<RecordingLinkOpener>();
+    s->photos = std::make_unique<FolderPhotoSaver>(options.photoFolder);
+    s->sharer = std::make_unique<RecordingLinkSharer>();
     s->parallel = makeWorkerPool();
     return s;
 }
