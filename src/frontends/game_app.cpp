@@ -23,7 +23,7 @@ constexpr std::int64_t kPageIdleMs = 1000;
 // the pages of the one it replaced go at once (least recently drawn first) instead of a second
 // later, so the two screens' pages are not held together (77 MB of pages at the tablet
 // dressing walk's peak). One screen's pages fit with room to spare.
-constexpr std::size_t kPageBudgetBytes = std::size_t(40) << 20;
+constexpr std::size_t kPageBudgetBytes = std::size_t(32) << 20;
 
 // The game itself: the compiled art loaded into the stage's library and the document clip
 // started on the stage.
