@@ -195,7 +195,7 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     int frames = 60;
-    std::string png;
+    std::string png, fonts;
     bool particles = true, wheel = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
@@ -207,11 +207,12 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--still-wheel"))
             wheel = false;
         else if (!std::strcmp(argv[i], "--fonts") && i + 1 < argc)
-            text::FontLibrary::shared().setFolder(argv[++i]);
+            fonts = argv[++i];
     }
     Log::setEcho(false);
-    installRenderer();
     Scene scene;
+    installRenderer(*scene.stage);
+    if (!fonts.empty()) scene.stage->services().fonts->setFolder(fonts);
     scene.moveParticles = particles;
     scene.turnWheel = wheel;
     auto ours = PixelBuffer::create(kWidth, kHeight);

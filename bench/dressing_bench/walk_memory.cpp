@@ -5,6 +5,7 @@
 //
 //   dressing_walk_memory --device NAME --script FILE [--assets DIR]
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,18 @@
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
 #include "support/bench_game.h"
+
+namespace {
+
+// Resident memory now, in MB of 10^6 bytes (0 where /proc is not there).
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / 1e6;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::string device = "tablet", scriptPath, assets;
@@ -57,8 +70,19 @@ int main(int argc, char** argv) {
     zr::VirtualClock& clock = game->clock;
     zr::Compositor compositor;
     auto fb = zr::PixelBuffer::create(stage->stageWidth(), stage->stageHeight());
-    stage->addEventListener(zr::ev::kEnterFrame,
-                            [&](zr::Event&) { compositor.renderStage(*stage, *fb); });
+    // Where the bytes are at the frame of the highest resident memory.
+    struct Peak {
+        double rss = 0, pages = 0, kept = 0, scratch = 0;
+        std::string scene;
+    } peak;
+    stage->addEventListener(zr::ev::kEnterFrame, [&](zr::Event&) {
+        compositor.renderStage(*stage, *fb);
+        const double rss = residentMb();
+        if (rss <= peak.rss) return;
+        peak = {rss, double(app->decodedArtBytes()) / 1e6,
+                double(compositor.keptPictureBytes()) / 1e6,
+                double(compositor.scratchBytes()) / 1e6, app->sceneName()};
+    });
     // Every frame is drawn already; a "shot" of the script saves nothing.
     zf::HeadlessHooks hooks;
     hooks.sceneName = [&app] { return app->sceneName(); };
@@ -71,5 +95,10 @@ int main(int argc, char** argv) {
     std::printf("walk on %s: %s\n", device.c_str(),
                 result.exitCode == 0 ? "every expectation held" : result.message.c_str());
     std::printf("peak resident memory = %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
+    std::printf(
+        "at the frame of the peak (%s, %.1f MB resident): decoded pages %.1f MB, kept pictures "
+        "%.1f MB, layer scratch %.1f MB, frame %.1f MB\n",
+        peak.scene.c_str(), peak.rss, peak.pages, peak.kept, peak.scratch,
+        double(fb->byteSize()) / 1e6);
     return result.exitCode;
 }

@@ -14,6 +14,7 @@
 
 #include "frontends/app.h"
 #include "frontends/launch_options.h"
+#include "frontends/session.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/device_profile.h"
 #include "runtime/clock.h"
@@ -43,42 +44,39 @@ inline void useCompiledArt(const char* argv0, std::string assets) {
     if (!assets.empty()) setenv("ZORVINE_ASSETS", assets.c_str(), 1);
 }
 
-// The real game on a stage of the profile's visible size, headless services, a virtual clock.
+// The real game on a stage of the profile's visible size, headless services, a virtual clock:
+// the session every frontend starts.
 class HeadlessGame {
   public:
     zr::VirtualClock clock;
-    std::shared_ptr<zr::Stage> stage;
-    std::unique_ptr<zp::Services> services;
-    std::unique_ptr<zf::App> app;
+    std::unique_ptr<zf::Session> session;
+    zr::Stage* stage = nullptr;
+    zf::App* app = nullptr;
 
     // nullptr after a line on stderr (naming `who`) when the services cannot start.
     static std::unique_ptr<HeadlessGame> start(const char* who, const zf::LaunchOptions& options,
                                                const zp::DeviceProfile& profile) {
         zr::Log::setEcho(false);
         auto game = std::unique_ptr<HeadlessGame>(new HeadlessGame);
-        game->stage =
-            zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), game->clock);
-        zr::installRenderer();
         std::string error;
-        game->services = zp::makeHeadlessServices(options.serviceOptions(), *game->stage, error);
-        if (!game->services) {
+        game->session = zf::Session::start(
+            profile.visibleWidth(), profile.visibleHeight(), game->clock, options,
+            [&](zr::Stage& stage, std::string& why) {
+                auto services = zp::makeHeadlessServices(options.serviceOptions(), stage, why);
+                // The profile as given (a bench may take the system bars away).
+                if (services)
+                    services->device =
+                        zp::DeviceInfo::make(profile, std::nullopt, {profile.language});
+                return services;
+            },
+            error);
+        if (!game->session) {
             std::fprintf(stderr, "%s: %s\n", who, error.c_str());
             return nullptr;
         }
-        // The profile as given (a bench may take the system bars away).
-        game->services->device = zp::DeviceInfo::make(profile, std::nullopt, {profile.language});
-        game->app = zf::startApp(*game->stage, options, *game->services);
+        game->stage = &game->session->stage();
+        game->app = &game->session->app();
         return game;
-    }
-
-    // The game first, then what it used, then the stage they all hang on.
-    ~HeadlessGame() {
-        app.reset();
-        services.reset();
-        if (!stage) return;
-        stage->removeAllChildren();
-        stage->scheduler().clear();
-        stage->tweens().stopAll();
     }
 
   private:

@@ -24,6 +24,8 @@ class App {
         (void)key;
         return std::nullopt;
     }
+    // Bytes held by decoded atlas pages (benchmarks say where memory goes).
+    virtual std::size_t decodedArtBytes() const { return 0; }
 };
 
 // Builds the app on a stage that already has the device's size, with the platform services the

@@ -15,10 +15,4 @@ std::function<std::string(zr::Stage&, const std::string&)> frameShotFunction() {
     };
 }
 
-std::function<std::string(zr::Stage&)> frameComposeFunction() {
-    return [](zr::Stage& stage) -> std::string {
-        return zr::composeFrame(stage) ? "" : "the stage cannot be drawn";
-    };
-}
-
 }  // namespace zf

@@ -10,7 +10,5 @@ namespace zf {
 // Renders the stage and writes it as a PNG; returns "" on success or why it failed. Empty when
 // this build has no compositor.
 std::function<std::string(zr::Stage&, const std::string& file)> frameShotFunction();
-// Composes the frame a shot would write, and keeps it; "" or why it failed.
-std::function<std::string(zr::Stage&)> frameComposeFunction();
 
 }  // namespace zf

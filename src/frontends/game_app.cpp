@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "runtime/art/art_library.h"
 #include "runtime/log.h"
+#include "runtime/render/compositor.h"
 #include "runtime/text/fonts.h"
 #include "screens/look_share.h"
 
@@ -18,6 +19,11 @@ namespace zf {
 namespace {
 
 constexpr std::int64_t kPageIdleMs = 1000;
+// Decoded pages beyond what the latest frame draws may hold this much: when a screen comes in,
+// the pages of the one it replaced go at once (least recently drawn first) instead of a second
+// later, so the two screens' pages are not held together (77 MB of pages at the tablet
+// dressing walk's peak). One screen's pages fit with room to spare.
+constexpr std::size_t kPageBudgetBytes = std::size_t(32) << 20;
 
 // The game itself: the compiled art loaded into the stage's library and the document clip
 // started on the stage.
@@ -44,6 +50,7 @@ class GameApp final : public App {
         // (not at once: a page that blinks out for a moment would only decode again).
         stage.addEventListener(zr::ev::kEnterFrame, [this, clock](zr::Event&) {
             art_->releaseIdle(clock->nowMs(), kPageIdleMs);
+            art_->trimTo(kPageBudgetBytes);
         });
         if (options.look) zv::TryOn::request(*options.look);
         zv::Game::start(stage, std::move(ports), std::move(document));
@@ -68,6 +75,8 @@ class GameApp final : public App {
         return zv::toText(*k);
     }
 
+    std::size_t decodedArtBytes() const override { return art_->loadedBytes(); }
+
   private:
     std::shared_ptr<zr::ArtLibrary> art_;
 };
@@ -91,9 +100,10 @@ std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options,
         return startDemoApp(stage);
     }
     // The fonts that were built with this art draw its texts.
+    zr::installRenderer(stage);
     const auto fonts = std::filesystem::path(path).parent_path() / "fonts";
     if (std::error_code ec; std::filesystem::is_directory(fonts, ec))
-        zr::text::FontLibrary::shared().setFolder(fonts.string());
+        stage.services().fonts->setFolder(fonts.string());
     // The atlas scale follows the content scale the game will use on this screen.
     const zp::DeviceInfo& device = services.device;
     const double width = device.fullScreenWidth();
@@ -101,6 +111,7 @@ std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options,
         device.profile.isAndroid() ? device.visibleBounds().height : device.fullScreenHeight();
     zr::ArtLoadOptions load;
     load.contentScale = zv::Linker::measure(device.capabilities(), width, height).contentScale;
+    load.parallel = services.parallel;
     auto art = zr::ArtLibrary::load(path, stage.library(), load);
     auto document =
         art ? std::dynamic_pointer_cast<const zr::ClipSymbol>(stage.library().find("document"))

@@ -10,6 +10,7 @@
 #include "platform/http_client.h"
 #include "platform/link_opener.h"
 #include "platform/link_sharer.h"
+#include "platform/parallel.h"
 #include "platform/photo_saver.h"
 #include "platform/picture_decoder.h"
 #include "platform/settings_storage.h"
@@ -47,6 +48,8 @@ class Services {
     std::unique_ptr<LinkSharer> sharer;
     std::unique_ptr<AdNetwork> ads;
     std::unique_ptr<PhotoSaver> photos;
+    // Threads for work handed out in pieces (empty: none, do it in turn).
+    RunParallel parallel;
 
     // Game thread, once per turn of the loop: delivers answers that arrived from other threads.
     void pump() {

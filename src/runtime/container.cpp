@@ -107,6 +107,9 @@ std::shared_ptr<DisplayObject> Container::removeChildAt(int index) {
         for (auto& o : changed)
             o->setStageInternal(nullptr);
         s->forgetObject(child.get());
+        // Off the stage its texts still measure as they did on it (a dialog put away and
+        // shown again).
+        useServices(*child, s->sharedServices());
     }
     // Listeners may have moved the child meanwhile; remove it from wherever it is now only if
     // it is still here.

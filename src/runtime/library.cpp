@@ -34,14 +34,18 @@ const std::string* Library::assetPath(std::string_view name) const {
 
 std::shared_ptr<DisplayObject> Library::create(std::string_view name) const {
     auto symbol = find(name);
+    std::shared_ptr<DisplayObject> o;
     if (auto cls = classes_.find(name); cls != classes_.end()) {
-        auto o = cls->second(symbol);
+        o = cls->second(symbol);
         if (o && o->className().empty()) o->setClassName(std::string(name));
-        return o;
+    } else if (symbol) {
+        o = symbol->instantiate();
+    } else {
+        Log::write("Library: unknown class '" + std::string(name) + "'");
+        return nullptr;
     }
-    if (symbol) return symbol->instantiate();
-    Log::write("Library: unknown class '" + std::string(name) + "'");
-    return nullptr;
+    if (o) useServices(*o, services_.lock());
+    return o;
 }
 
 std::vector<std::string> Library::names() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/display_object.h"
+#include "runtime/stage_services.h"
 #include "runtime/timeline.h"
 
 namespace zr {
@@ -39,10 +40,15 @@ class Library {
     std::vector<std::string> names() const;
     void clear();
 
+    // What create() makes is marked as made for a stage with these services (useServices), so
+    // it measures its text as that stage does before it is shown.
+    void madeFor(std::weak_ptr<const StageServices> services) { services_ = std::move(services); }
+
   private:
     std::map<std::string, std::shared_ptr<const Symbol>, std::less<>> symbols_;
     std::map<std::string, Factory, std::less<>> classes_;
     std::map<std::string, std::string, std::less<>> assets_;
+    std::weak_ptr<const StageServices> services_;
 };
 
 }  // namespace zr

@@ -5,8 +5,6 @@
 
 namespace zr {
 namespace {
-Shape::SpriteHitTest g_spriteHitTest = nullptr;
-
 bool insideRoundRect(const FillRoundRect& rr, Point p) {
     const Rect& r = rr.rect;
     if (!r.contains(p)) return false;
@@ -44,7 +42,7 @@ void Graphics::drawSprite(std::shared_ptr<ImageSource> image, IntRect source, Re
     add(DrawSprite{std::move(image), source, dest}, dest);
 }
 
-bool Graphics::covers(Point p) const {
+bool Graphics::covers(Point p, StageServices::SpriteHitTest sprites) const {
     for (const auto& cmd : commands_) {
         const bool hit = std::visit(
             [&](const auto& c) -> bool {
@@ -57,7 +55,7 @@ bool Graphics::covers(Point p) const {
                     return c.color.a > 0 && (p - c.center).length() <= c.radius;
                 } else {
                     if (!c.dest.contains(p)) return false;
-                    return g_spriteHitTest ? g_spriteHitTest(c, p) : true;
+                    return sprites ? sprites(c, p) : true;
                 }
             },
             cmd);
@@ -67,11 +65,8 @@ bool Graphics::covers(Point p) const {
 }
 
 bool Shape::hitTestLocal(Point local) const {
-    return graphics_.covers(local);
-}
-
-void Shape::setSpriteHitTest(SpriteHitTest fn) {
-    g_spriteHitTest = fn;
+    const StageServices* services = servicesFor(*this);
+    return graphics_.covers(local, services ? services->spriteHitTest : nullptr);
 }
 
 }  // namespace zr

@@ -6,6 +6,7 @@
 
 #include "runtime/display_object.h"
 #include "runtime/pixel_buffer.h"
+#include "runtime/stage_services.h"
 
 namespace zr {
 
@@ -43,9 +44,9 @@ class Graphics {
     const std::vector<ShapeCommand>& commands() const { return commands_; }
     const Rect& bounds() const { return bounds_; }
     bool empty() const { return commands_.empty(); }
-    // Geometric test of the figures; sprites count by their rectangle here (the compositor
-    // refines sprites by their pixels).
-    bool covers(Point local) const;
+    // Geometric test of the figures; sprites count by their rectangle, refined by `sprites`
+    // (the renderer's test of their pixels) when given.
+    bool covers(Point local, StageServices::SpriteHitTest sprites = nullptr) const;
 
   private:
     void add(ShapeCommand cmd, Rect r);
@@ -66,11 +67,8 @@ class Shape : public DisplayObject {
     }
     Rect contentBounds() const override { return graphics_.bounds(); }
     bool hitTestLocal(Point local) const override;
-
-    // Shape-accurate hit testing of sprites, installed by the compositor: the coverage of a
-    // sprite's pixels at a local point.
-    using SpriteHitTest = bool (*)(const DrawSprite&, Point local);
-    static void setSpriteHitTest(SpriteHitTest fn);
+    // Sprites are tested by their pixels with the hit test of the stage's services
+    // (servicesFor), by their rectangle where there is none.
 
   protected:
     Shape() = default;

@@ -118,7 +118,32 @@ std::shared_ptr<Stage> Stage::create(int width, int height, const Clock& clock) 
 }
 
 Stage::Stage(int w, int h, const Clock& clock)
-    : width_(w), height_(h), clock_(clock), scheduler_(clock), tweens_(clock) {}
+    : width_(w),
+      height_(h),
+      clock_(clock),
+      scheduler_(clock),
+      tweens_(clock),
+      services_(std::make_shared<StageServices>()) {
+    library_.madeFor(services_);
+}
+
+namespace {
+// The services a tree was made for while it is off the stage.
+struct MadeFor {
+    std::shared_ptr<const StageServices> services;
+};
+}  // namespace
+
+const StageServices* servicesFor(const DisplayObject& object) {
+    if (const Stage* s = object.stage()) return &s->services();
+    for (const DisplayObject* o = &object; o; o = o->parent())
+        if (const MadeFor* m = o->findAttachment<MadeFor>()) return m->services.get();
+    return nullptr;
+}
+
+void useServices(DisplayObject& object, std::shared_ptr<const StageServices> services) {
+    if (services) object.attachment<MadeFor>().services = std::move(services);
+}
 
 void Stage::setSize(int width, int height) {
     if (width == width_ && height == height_) return;

@@ -8,6 +8,7 @@
 #include "runtime/clock.h"
 #include "runtime/container.h"
 #include "runtime/library.h"
+#include "runtime/stage_services.h"
 #include "runtime/timer.h"
 #include "runtime/tween.h"
 
@@ -52,6 +53,11 @@ class Stage : public Container {
     Scheduler& scheduler() { return scheduler_; }
     TweenEngine& tweens() { return tweens_; }
     Library& library() { return library_; }
+    // What this stage's tree measures text, tests sprites and finds fonts with: its own, never
+    // shared with another stage (the renderer fills it in: installRenderer).
+    StageServices& services() { return *services_; }
+    const StageServices& services() const { return *services_; }
+    std::shared_ptr<const StageServices> sharedServices() const { return services_; }
     std::uint64_t frameCount() const { return frameCount_; }
 
     // One frame: playing clips advance (and run their frame actions), then "enterFrame" goes to
@@ -105,6 +111,7 @@ class Stage : public Container {
     const Clock& clock_;
     Scheduler scheduler_;
     TweenEngine tweens_;
+    std::shared_ptr<StageServices> services_;
     Library library_;
     std::uint64_t frameCount_ = 0;
     std::size_t tickablesSeen_ = 64;

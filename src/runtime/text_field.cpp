@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "runtime/stage_services.h"
+
 namespace zr {
 namespace {
 
@@ -38,19 +40,14 @@ class EstimatingMeasurer final : public TextMeasurer {
     }
 };
 
-std::shared_ptr<const TextMeasurer>& measurerSlot() {
-    static std::shared_ptr<const TextMeasurer> m = std::make_shared<EstimatingMeasurer>();
-    return m;
-}
+// Holds nothing: one for every field without a stage's measurer.
+const EstimatingMeasurer kEstimate;
 
 }  // namespace
 
-void TextField::setMeasurer(std::shared_ptr<const TextMeasurer> m) {
-    if (m) measurerSlot() = std::move(m);
-}
-
-const TextMeasurer& TextField::measurer() {
-    return *measurerSlot();
+const TextMeasurer& TextField::measurer() const {
+    const StageServices* services = servicesFor(*this);
+    return services && services->measurer ? *services->measurer : kEstimate;
 }
 
 void TextField::setText(std::string text) {
@@ -104,9 +101,11 @@ void TextField::setAutoSize(AutoSize a) {
 }
 
 Point TextField::measure() const {
-    if (!measured_) {
-        measuredSize_ = measurer().measure(*this);
+    const TextMeasurer& m = measurer();
+    if (!measured_ || measuredBy_ != &m) {
+        measuredSize_ = m.measure(*this);
         measured_ = true;
+        measuredBy_ = &m;
     }
     return measuredSize_;
 }

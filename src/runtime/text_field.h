@@ -22,8 +22,8 @@ struct TextFormat {
 
 class TextField;
 
-// Measures laid-out text. The compositor installs the real one (font outlines); until then an
-// estimate from the font size keeps bounds and layout usable.
+// Measures laid-out text. The renderer installs the real one (font outlines) in a stage's
+// services; without one an estimate from the font size keeps bounds and layout usable.
 class TextMeasurer {
   public:
     virtual ~TextMeasurer() = default;
@@ -63,8 +63,8 @@ class TextField : public DisplayObject {
 
     Rect contentBounds() const override;
 
-    static void setMeasurer(std::shared_ptr<const TextMeasurer> m);
-    static const TextMeasurer& measurer();
+    // The measurer of the stage's services (servicesFor), or the estimate without one.
+    const TextMeasurer& measurer() const;
 
   protected:
     TextField() = default;
@@ -79,6 +79,7 @@ class TextField : public DisplayObject {
     bool multiline_ = false;
     AutoSize autoSize_ = AutoSize::None;
     mutable bool measured_ = false;
+    mutable const TextMeasurer* measuredBy_ = nullptr;  // a field moved to another stage remeasures
     mutable Point measuredSize_;
 };
 

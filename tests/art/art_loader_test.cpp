@@ -315,9 +315,10 @@ TEST(ArtLoader, IdlePagesAreReleasedAndDecodeAgain) {
     zr::draw(*target, *cloth);
     EXPECT_EQ(a.art->loadedPages(), 1u);
     EXPECT_EQ(a.art->loadedBytes(), a.art->page(clothPage)->loadedBytes());
-    EXPECT_GE(a.art->loadedBytes(),
-              std::size_t(a.art->page(clothPage)->width()) * a.art->page(clothPage)->height() * 4)
-        << "the cloth covers its whole page";
+    EXPECT_LT(a.art->loadedBytes(),
+              std::size_t(a.art->page(clothPage)->width()) * a.art->page(clothPage)->height())
+        << "the cloth covers its whole page, of which the small target shows a corner: only "
+           "the tiles of that corner are decoded";
     EXPECT_NE(target->getPixel32(10, 10), 0u);
     const std::uint64_t drawnAt = a.art->page(clothPage)->lastUse();
     EXPECT_GT(drawnAt, 0u) << "the compositor stamps the pages it draws";

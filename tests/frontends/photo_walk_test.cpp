@@ -14,6 +14,7 @@
 #include "frontends/frame_shot.h"
 #include "frontends/headless/driver.h"
 #include "frontends/headless/script.h"
+#include "frontends/session.h"
 #include "platform/desktop/desktop_services.h"
 #include "platform/device_profile.h"
 #include "platform/temp_folder.h"
@@ -56,17 +57,23 @@ TEST(PhotoWalk, TheShowsPhotoIsItsFrameWithoutButtonsOrBanner) {
 
     const auto profile = *zp::DeviceProfile::byName(options.device);
     zr::VirtualClock clock;
-    auto stage = zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), clock);
-    zr::installRenderer();
     std::string error;
-    auto services = zp::makeHeadlessServices(options.serviceOptions(), *stage, error);
-    ASSERT_TRUE(services) << error;
-    auto app = startApp(*stage, options, *services);
+    auto session = Session::start(
+        profile.visibleWidth(), profile.visibleHeight(), clock, options,
+        [&options](zr::Stage& s, std::string& why) {
+            return zp::makeHeadlessServices(options.serviceOptions(), s, why);
+        },
+        error);
+    ASSERT_TRUE(session) << error;
+    zr::Stage* stage = &session->stage();
+    App* app = &session->app();
     HeadlessHooks hooks;
-    hooks.sceneName = [&app] { return app->sceneName(); };
+    hooks.sceneName = [app] { return app->sceneName(); };
     hooks.shot = frameShotFunction();
-    hooks.frame = frameComposeFunction();
-    HeadlessDriver driver(*stage, clock, std::move(hooks), options.out);
+    hooks.frame = [&session](zr::Stage&) -> std::string {
+        return session->draw(true) ? "" : "the stage cannot be drawn";
+    };
+    HeadlessDriver driver(*stage, clock, session->loop(), std::move(hooks), options.out);
     ScriptFile script;
     ASSERT_EQ(script.open(options.script), "");
     const auto result = driver.run(script);
@@ -124,11 +131,6 @@ TEST(PhotoWalk, TheShowsPhotoIsItsFrameWithoutButtonsOrBanner) {
         }
     EXPECT_LT(off, compared / 1000) << "the dolls and background are the frame's";
 
-    app.reset();
-    services.reset();
-    stage->removeAllChildren();
-    stage->scheduler().clear();
-    stage->tweens().stopAll();
     ::unsetenv("ZORVINE_ASSETS");
 }
 

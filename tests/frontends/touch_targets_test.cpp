@@ -56,7 +56,7 @@ class GameWalk {
         zr::Log::setEcho(false);
         setenv("ZORVINE_ASSETS", ZORVINE_ASSETS_DIR, 1);
         stage_ = zr::Stage::create(profile.visibleWidth(), profile.visibleHeight(), clock_);
-        zr::installRenderer();
+        zr::installRenderer(*stage_);
         fakes_ = zp::makeFakeServices(*stage_, profile);
         zf::LaunchOptions options;
         options.device = profile.name;

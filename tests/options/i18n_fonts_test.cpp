@@ -28,7 +28,7 @@ bool wordIn(const std::string& words, const std::string& code) {
 
 TEST(ShippedFonts, DrawEveryTextOfEveryLanguageInRegularAndBold) {
     zr::Log::setEcho(false);
-    auto& fonts = zr::text::FontLibrary::shared();
+    zr::text::FontLibrary fonts;
     for (const std::string& locale : i18nLocales()) {
         const bool device = wordIn(I18n::exclude_locales, locale);
         for (bool bold : {false, true}) {

@@ -15,8 +15,11 @@
 #include "options/parental_gate.h"
 #include "platform/device_profile.h"
 #include "runtime/art/art_library.h"
+#include "runtime/clock.h"
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
+#include "runtime/stage.h"
+#include "runtime/stage_services.h"
 #include "runtime/text/text_layout.h"
 
 namespace zv {
@@ -205,7 +208,10 @@ std::vector<Candidate> candidatesFor(const std::string& name, const std::string&
 
 TEST(TextFit, EveryTextOfTheArtFitsItsBoxInEveryLanguageOnEveryProfile) {
     zr::Log::setEcho(false);
-    zr::installRenderer();
+    // The fields are laid out and drawn with the fonts and measurer of a stage, as on screen.
+    zr::VirtualClock clock;
+    auto stage = zr::Stage::create(640, 960, clock);
+    zr::installRenderer(*stage);
     zr::Library library;
     const auto art = zr::ArtLibrary::load(ZORVINE_ART_LIBRARY, library, {1, {}});
     ASSERT_TRUE(art);
@@ -223,11 +229,12 @@ TEST(TextFit, EveryTextOfTheArtFitsItsBoxInEveryLanguageOnEveryProfile) {
         for (const Candidate& c : candidatesFor(name, site.path, findings)) {
             auto field = std::dynamic_pointer_cast<zr::TextField>(site.text->instantiate());
             ASSERT_TRUE(field) << site.path;
+            zr::useServices(*field, stage->sharedServices());
             if (c.language != "-") field->setText(c.text);
             if (c.embedFonts) field->setEmbedFonts(*c.embedFonts);
             const std::string lang = c.language;
             const zr::text::TextLayout layout =
-                zr::text::layoutText(*field, field->contentBounds());
+                zr::text::layoutText(*field, field->contentBounds(), *stage->services().fonts);
             std::string why = layoutProblem(layout);
             if (!why.empty() && !c.drawn) why += " (\"" + c.text + "\")";
             for (const Profile& device : devices) {

@@ -206,7 +206,10 @@ class Runner {
     }
 
     void text(const zr::TextField& field, const DrawCommand& c) {
-        const zr::text::TextLayout layout = zr::text::layoutText(field, field.contentBounds());
+        const zr::StageServices* services = zr::servicesFor(field);
+        zr::text::FontLibrary& fonts = services && services->fonts ? *services->fonts : ownFonts_;
+        const zr::text::TextLayout layout =
+            zr::text::layoutText(field, field.contentBounds(), fonts);
         cairo_matrix_t m = toCairo(c.matrix);
         cairo_set_matrix(cr_, &m);
         setColor(cr_, field.format().color, c.color);
@@ -278,6 +281,7 @@ class Runner {
     cairo_t* cr_;
     zr::RenderQuality quality_;
     std::map<const zr::text::FontFace*, cairo_font_face_t*> faces_;
+    zr::text::FontLibrary ownFonts_;  // for text on no stage
 };
 
 }  // namespace

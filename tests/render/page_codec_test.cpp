@@ -56,24 +56,34 @@ TEST(PageCodec, PicturesComeBackExactly) {
     EXPECT_LT(encode(empty.data(), 1000, 1000).size(), 20000u);
 }
 
-TEST(PageCodec, ABandDecodesOnlyItsRows) {
+TEST(PageCodec, ATileDecodesOnlyItsPixels) {
     const auto px = picture(50, 70, [](int x, int y) { return std::uint32_t(x * 1000 + y + 1); });
-    const auto file = encode(px.data(), 50, 70, 32);
+    const auto file = encode(px.data(), 50, 70, 32, 16);
     zr::pagecodec::Header h;
     ASSERT_TRUE(zr::pagecodec::readHeader(file.data(), file.size(), h));
     ASSERT_EQ(h.bands(), 3) << "32 + 32 + 6 rows";
-    for (int band = 0; band < 3; ++band) {
-        SCOPED_TRACE(band);
-        std::vector<std::uint32_t> out(px.size(), 0);
-        ASSERT_TRUE(zr::pagecodec::decodeBand(file.data(), h, band, out.data()));
-        for (int y = 0; y < 70; ++y) {
-            const bool inBand = y / 32 == band;
-            const std::size_t at = std::size_t(y) * 50 + 7;
-            EXPECT_EQ(out[at], inBand ? px[at] : 0u) << "row " << y;
+    ASSERT_EQ(h.tilesPerBand(), 4) << "16 + 16 + 16 + 2 columns";
+    for (int band = 0; band < 3; ++band)
+        for (int tile = 0; tile < 4; ++tile) {
+            SCOPED_TRACE(testing::Message() << "band " << band << " tile " << tile);
+            std::vector<std::uint32_t> out(px.size(), 0);
+            const std::uint8_t* block = file.data() + h.start[h.block(band, tile)];
+            ASSERT_TRUE(zr::pagecodec::decodeTile(block, h, band, tile, out.data()));
+            for (int y = 0; y < 70; ++y)
+                for (int x = 0; x < 50; ++x) {
+                    const bool inTile = y / 32 == band && x / 16 == tile;
+                    const std::size_t at = std::size_t(y) * 50 + std::size_t(x);
+                    ASSERT_EQ(out[at], inTile ? px[at] : 0u) << x << "," << y;
+                }
         }
-    }
     std::vector<std::uint32_t> out(px.size());
-    EXPECT_FALSE(zr::pagecodec::decodeBand(file.data(), h, 3, out.data())) << "no such band";
+    EXPECT_FALSE(zr::pagecodec::decodeTile(file.data(), h, 3, 0, out.data())) << "no such band";
+    EXPECT_FALSE(zr::pagecodec::decodeTile(file.data(), h, 0, 4, out.data())) << "no such tile";
+    // Whole bands, every tile of them, give back the picture.
+    std::vector<std::uint32_t> all(px.size(), 0);
+    for (int band = 0; band < 3; ++band)
+        ASSERT_TRUE(zr::pagecodec::decodeBand(file.data(), h, band, all.data()));
+    EXPECT_EQ(all, px);
 }
 
 TEST(PageCodec, DamagedFilesAreRefused) {

@@ -227,8 +227,8 @@ TEST(PixelTest, ATurnedClipRectCutsAlongItsOwnEdges) {
 }
 
 TEST(PixelTest, SpritesHitOnlyWhereTheirPixelsAreOpaque) {
-    installRenderer();
     Frame f;
+    installRenderer(*f.stage);
     auto px = PixelBuffer::create(20, 20, true);
     px->fillRect({10, 0, 10, 20}, 0xffff0000u);  // right half of the page opaque
     auto page = std::make_shared<ImageSource>(px);

@@ -14,6 +14,12 @@
 namespace zr::text {
 namespace {
 
+// The fonts the build ships, opened once for these tests.
+FontLibrary& shippedFonts() {
+    static FontLibrary library;
+    return library;
+}
+
 struct Alphabet {
     const char* language;
     const char* letters;  // lower and upper case, plus the letters the language adds
@@ -46,10 +52,10 @@ class GameFontCoverage : public ::testing::TestWithParam<Alphabet> {};
 
 TEST_P(GameFontCoverage, DrawsEveryLetter) {
     Log::setEcho(false);
-    ASSERT_TRUE(FontLibrary::shared().hasEmbeddedFont())
+    ASSERT_TRUE(shippedFonts().hasEmbeddedFont())
         << "the game's font " << kEmbeddedFamily << " is not installed";
-    FontChain& chain = FontLibrary::shared().chain("", false, true);
-    FontChain& bold = FontLibrary::shared().chain("", true, true);
+    FontChain& chain = shippedFonts().chain("", false, true);
+    FontChain& bold = shippedFonts().chain("", true, true);
     const std::u32string letters = decodeUtf8(std::string(kCommon) + GetParam().letters);
     for (char32_t c : letters) {
         if (c == ' ') continue;
@@ -70,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, GameFontCoverage, ::testing::ValuesIn(kAlpha
 TEST(DeviceFontCoverage, DrawsChineseJapaneseKoreanAndRussian) {
     Log::setEcho(false);
     const char* samples[] = {"更多游戏", "言語を変更", "더 많은 게임", "Русский язык ЁЖЩЪЫЭЮЯ"};
-    FontChain& device = FontLibrary::shared().chain("_sans", false, false);
+    FontChain& device = shippedFonts().chain("_sans", false, false);
     for (const char* s : samples)
         for (char32_t c : decodeUtf8(s)) {
             if (c == ' ') continue;
@@ -80,7 +86,7 @@ TEST(DeviceFontCoverage, DrawsChineseJapaneseKoreanAndRussian) {
 
 TEST(DeviceFontCoverage, TheGameFontFallsBackPerLetter) {
     Log::setEcho(false);
-    FontChain& chain = FontLibrary::shared().chain("", false, true);
+    FontChain& chain = shippedFonts().chain("", false, true);
     const GlyphRef latin = chain.glyphFor(U'a');
     const GlyphRef han = chain.glyphFor(U'游');
     const GlyphRef cyrillic = chain.glyphFor(U'Ж');

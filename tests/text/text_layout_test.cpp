@@ -1,12 +1,20 @@
 // Lines, wrapping and alignment inside a text field's box, and the measurer built on them.
 #include <gtest/gtest.h>
 
+#include "runtime/clock.h"
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
+#include "runtime/stage.h"
 #include "runtime/text/text_layout.h"
 
 namespace zr::text {
 namespace {
+
+// The fonts the build ships, opened once for these tests.
+FontLibrary& fonts() {
+    static FontLibrary library;
+    return library;
+}
 
 std::shared_ptr<TextField> field(const std::string& s, double w, double h, TextAlign align,
                                  bool wrap, double size = 20) {
@@ -27,7 +35,7 @@ TEST(TextLayoutTest, WrappedLinesFitTheBoxAndKeepWordsWhole) {
     Log::setEcho(false);
     auto t = field("the quick brown fox jumps over the lazy dog again and again", 160, 200,
                    TextAlign::Left, true);
-    const TextLayout l = layoutText(*t, t->contentBounds());
+    const TextLayout l = layoutText(*t, t->contentBounds(), fonts());
     ASSERT_GE(l.lines.size(), 3u);
     for (const LineBox& line : l.lines) {
         EXPECT_LE(line.width, 160 - 2 * kGutter + 1e-9);
@@ -40,7 +48,7 @@ TEST(TextLayoutTest, WrappedLinesFitTheBoxAndKeepWordsWhole) {
     // (Auto-sized, so that it keeps its one long line instead of being fitted to the box.)
     auto one = field(t->text(), 160, 200, TextAlign::Left, false);
     one->setAutoSize(AutoSize::Left);
-    const TextLayout unwrapped = layoutText(*one, one->contentBounds());
+    const TextLayout unwrapped = layoutText(*one, one->contentBounds(), fonts());
     EXPECT_EQ(unwrapped.lines.size(), 1u);
     EXPECT_GT(unwrapped.width, 160);
     EXPECT_EQ(unwrapped.glyphs.size(), l.glyphs.size()) << "wrapping loses no letters";
@@ -55,7 +63,7 @@ TEST(TextLayoutTest, AlignmentPlacesEachLineInTheBox) {
     for (const Case c : {Case{TextAlign::Left, "left"}, Case{TextAlign::Center, "centre"},
                          Case{TextAlign::Right, "right"}}) {
         auto t = field("short\na much longer line", 300, 100, c.align, false);
-        const TextLayout l = layoutText(*t, t->contentBounds());
+        const TextLayout l = layoutText(*t, t->contentBounds(), fonts());
         ASSERT_EQ(l.lines.size(), 2u) << c.name;
         for (const LineBox& line : l.lines) {
             switch (c.align) {
@@ -77,21 +85,24 @@ TEST(TextLayoutTest, AlignmentPlacesEachLineInTheBox) {
 TEST(TextLayoutTest, OverlongWordsAndCjkBreakBetweenCharacters) {
     Log::setEcho(false);
     auto word = field("Supercalifragilisticexpialidocious", 80, 200, TextAlign::Left, true);
-    const TextLayout w = layoutText(*word, word->contentBounds());
+    const TextLayout w = layoutText(*word, word->contentBounds(), fonts());
     EXPECT_GE(w.lines.size(), 3u);
     for (const LineBox& line : w.lines)
         EXPECT_LE(line.width, 80 - 2 * kGutter + 1e-9);
     auto cjk = field("游戏游戏游戏游戏游戏游戏", 70, 200, TextAlign::Left, true);
-    const TextLayout c = layoutText(*cjk, cjk->contentBounds());
+    const TextLayout c = layoutText(*cjk, cjk->contentBounds(), fonts());
     EXPECT_GE(c.lines.size(), 3u);
     EXPECT_EQ(c.glyphs.size(), 12u);
 }
 
 TEST(TextLayoutTest, InstalledMeasurerGivesTheLaidOutSize) {
     Log::setEcho(false);
-    installRenderer();
+    VirtualClock clock;
+    auto stage = Stage::create(400, 400, clock);
+    installRenderer(*stage);
     auto t = field("Hello world", 300, 50, TextAlign::Left, false, 24);
-    const TextLayout l = layoutText(*t, t->contentBounds());
+    stage->addChild(t);
+    const TextLayout l = layoutText(*t, t->contentBounds(), *stage->services().fonts);
     EXPECT_NEAR(t->textWidth(), l.width, 1e-9);
     EXPECT_NEAR(t->textHeight(), l.height, 1e-9);
     EXPECT_GT(t->textWidth(), 24 * 3);
@@ -117,10 +128,14 @@ void expectInsideRoom(const TextLayout& l, const TextField& t, const std::string
 
 TEST(TextLayoutTest, TextTooLongForItsBoxShrinksThenWrapsThenLeavesOutWholeGlyphs) {
     Log::setEcho(false);
-    installRenderer();
+    // On a stage, so that the fields' measurer is the one laying them out.
+    VirtualClock clock;
+    auto stage = Stage::create(400, 400, clock);
+    installRenderer(*stage);
+    FontLibrary& stageFonts = *stage->services().fonts;
     // The boxes are one, two or three lines of 20-unit text high.
     auto probe = field("Hg", 100, 100, TextAlign::Left, false);
-    const double lh = layoutText(*probe, probe->contentBounds()).lines.at(0).height;
+    const double lh = layoutText(*probe, probe->contentBounds(), stageFonts).lines.at(0).height;
     const double line = lh + 2 * kGutter;
     struct Case {
         const char* what;
@@ -152,7 +167,8 @@ TEST(TextLayoutTest, TextTooLongForItsBoxShrinksThenWrapsThenLeavesOutWholeGlyph
     };
     for (const Case& c : cases) {
         auto t = field(c.text, c.width, c.height, TextAlign::Center, c.wrap);
-        const TextLayout l = layoutText(*t, t->contentBounds());
+        stage->addChild(t);
+        const TextLayout l = layoutText(*t, t->contentBounds(), stageFonts);
         EXPECT_GE(l.scale, c.minScale - 1e-9) << c.what;
         EXPECT_LE(l.scale, c.maxScale + 1e-9) << c.what;
         EXPECT_DOUBLE_EQ(l.size, 20 * l.scale) << c.what;
@@ -178,26 +194,26 @@ TEST(TextLayoutTest, ShrunkTextStaysCentredWhereItStoodAndCutTextEndsInAnEllipsi
     Log::setEcho(false);
     auto full = field("Set volume", 400, 28, TextAlign::Center, false);
     auto shrunk = field("Nastavit hlasitost, prosim", 200, 28, TextAlign::Center, false);
-    const TextLayout a = layoutText(*full, full->contentBounds());
-    const TextLayout b = layoutText(*shrunk, shrunk->contentBounds());
+    const TextLayout a = layoutText(*full, full->contentBounds(), fonts());
+    const TextLayout b = layoutText(*shrunk, shrunk->contentBounds(), fonts());
     ASSERT_EQ(a.lines.size(), 1u);
     ASSERT_EQ(b.lines.size(), 1u);
     ASSERT_LT(b.scale, 1);
     EXPECT_NEAR(a.lines[0].y + a.lines[0].height / 2, b.lines[0].y + b.lines[0].height / 2, 1e-9);
 
     auto cut = field("Also play these other games", 120, 28, TextAlign::Left, false);
-    const TextLayout c = layoutText(*cut, cut->contentBounds());
+    const TextLayout c = layoutText(*cut, cut->contentBounds(), fonts());
     ASSERT_TRUE(c.cut);
     ASSERT_FALSE(c.glyphs.empty());
     auto dots = field("\u2026", 120, 28, TextAlign::Left, false);
-    const TextLayout ellipsis = layoutText(*dots, dots->contentBounds());
+    const TextLayout ellipsis = layoutText(*dots, dots->contentBounds(), fonts());
     ASSERT_EQ(ellipsis.glyphs.size(), 1u);
     EXPECT_EQ(c.glyphs.back().glyph, ellipsis.glyphs[0].glyph);
     EXPECT_EQ(c.glyphs.back().face, ellipsis.glyphs[0].face);
 
     // Auto-sized fields follow their text and are never fitted.
     cut->setAutoSize(AutoSize::Left);
-    const TextLayout d = layoutText(*cut, cut->contentBounds());
+    const TextLayout d = layoutText(*cut, cut->contentBounds(), fonts());
     EXPECT_EQ(d.scale, 1);
     EXPECT_FALSE(d.cut);
     EXPECT_GT(d.width, 120);

@@ -253,8 +253,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: art-preview --library library.json --out DIR\n");
         return 2;
     }
-    zr::installRenderer();
+    // A stage only for its services: what the library makes measures and draws its text with
+    // the renderer's fonts.
+    zr::VirtualClock clock;
+    auto stage = zr::Stage::create(1, 1, clock);
+    zr::installRenderer(*stage);
     Preview p;
+    p.library.madeFor(stage->sharedServices());
     p.out = outDir;
     p.art = zr::ArtLibrary::load(libraryPath, p.library, {1, {}});
     if (!p.art) {

@@ -12,6 +12,7 @@
 #include "frontends/desktop/device_screen.h"
 #include "frontends/desktop/screen_chrome.h"
 #include "frontends/headless/run_headless.h"
+#include "frontends/session.h"
 #include "platform/desktop/desktop_services.h"
 #include "runtime/frame_loop.h"
 #include "runtime/log.h"
@@ -288,20 +289,19 @@ int runDesktop(const LaunchOptions& options) {
         }
         zr::RealClock clock;
         const zr::Rect stageRect = screen.stageRect();
-        auto stage = zr::Stage::create(int(stageRect.width), int(stageRect.height), clock);
-        zr::installRenderer();
         std::string error;
-        auto services = zp::makeDesktopServices(options.serviceOptions(), *stage, error);
-        if (!services) {
+        auto session = Session::start(
+            int(stageRect.width), int(stageRect.height), clock, options,
+            [&options](zr::Stage& stage, std::string& why) {
+                return zp::makeDesktopServices(options.serviceOptions(), stage, why);
+            },
+            error);
+        if (!session) {
             std::fprintf(stderr, "zorvine: %s\n", error.c_str());
             SDL_Quit();
             return 2;
         }
-        auto app = startApp(*stage, options, *services);
-        zr::FrameLoop loop(*stage);
-        InputRouter input(*stage, screen);
-        auto frame = zr::PixelBuffer::create(stage->stageWidth(), stage->stageHeight());
-        std::uint64_t drawn = ~0ull;
+        InputRouter input(session->stage(), screen);
         const CloseHook hook = CloseHook::fromEnvironment();
         std::int64_t firstShownMs = -1;
 
@@ -310,26 +310,19 @@ int runDesktop(const LaunchOptions& options) {
             // sanitizer build) still closes on a drawn screen.
             if (hook.afterMs >= 0 && firstShownMs >= 0 &&
                 clock.nowMs() - firstShownMs >= hook.afterMs) {
-                if (!hook.shot.empty() && !window.screenshot(*frame, hook.shot).empty())
+                if (!hook.shot.empty() && !window.screenshot(*session->frame(), hook.shot).empty())
                     zr::Log::write("Screenshot saved to " + hook.shot);
                 break;
             }
-            std::int64_t wait = loop.pump();
-            services->pump();
-            const bool newFrame = loop.framesRun() != drawn;
-            if (newFrame || input.exposed()) {
-                zr::renderStage(*stage, *frame);
+            const std::int64_t wait = session->step();
+            if (const zr::PixelBuffer* frame = session->draw(input.exposed())) {
                 window.present(*frame);
-                drawn = loop.framesRun();
                 if (firstShownMs < 0) firstShownMs = clock.nowMs();
             }
-            if (input.screenshotAsked()) {
-                const std::string path = window.screenshot(*frame);
+            if (input.screenshotAsked() && session->frame()) {
+                const std::string path = window.screenshot(*session->frame());
                 if (!path.empty()) zr::Log::write("Screenshot saved to " + path);
             }
-            // Answers from the network come in through the queue; look again soon.
-            if (services->http && services->http->inFlight() > 0)
-                wait = std::min<std::int64_t>(wait, 10);
             SDL_Event e;
             if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<std::int64_t>(1, wait)))) {
                 input.handle(e);
@@ -337,12 +330,7 @@ int runDesktop(const LaunchOptions& options) {
                     input.handle(e);
             }
         }
-        // The game first, then what it used, then the stage they all hang on.
-        app.reset();
-        services.reset();
-        stage->removeAllChildren();
-        stage->scheduler().clear();
-        stage->tweens().stopAll();
+        session.reset();
         zr::Log::write("Window closed");
     }
     SDL_Quit();

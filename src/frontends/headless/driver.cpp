@@ -16,7 +16,16 @@ HeadlessDriver::HeadlessDriver(zr::Stage& stage, zr::VirtualClock& clock, Headle
                                std::string outDir)
     : stage_(stage),
       clock_(clock),
-      loop_(stage),
+      ownLoop_(std::make_unique<zr::FrameLoop>(stage)),
+      loop_(*ownLoop_),
+      hooks_(std::move(hooks)),
+      outDir_(std::move(outDir)) {}
+
+HeadlessDriver::HeadlessDriver(zr::Stage& stage, zr::VirtualClock& clock, zr::FrameLoop& loop,
+                               HeadlessHooks hooks, std::string outDir)
+    : stage_(stage),
+      clock_(clock),
+      loop_(loop),
       hooks_(std::move(hooks)),
       outDir_(std::move(outDir)) {}
 

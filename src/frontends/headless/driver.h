@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,9 @@ class HeadlessDriver {
   public:
     HeadlessDriver(zr::Stage& stage, zr::VirtualClock& clock, HeadlessHooks hooks,
                    std::string outDir);
+    // Steps the frames with the given loop (a session's), not one of its own.
+    HeadlessDriver(zr::Stage& stage, zr::VirtualClock& clock, zr::FrameLoop& loop,
+                   HeadlessHooks hooks, std::string outDir);
 
     struct Result {
         int exitCode = 0;     // 0 every expectation held, 1 one failed
@@ -61,7 +65,8 @@ class HeadlessDriver {
 
     zr::Stage& stage_;
     zr::VirtualClock& clock_;
-    zr::FrameLoop loop_;
+    std::unique_ptr<zr::FrameLoop> ownLoop_;
+    zr::FrameLoop& loop_;
     HeadlessHooks hooks_;
     std::string outDir_;
     std::optional<std::chrono::steady_clock::time_point> networkDeadline_;

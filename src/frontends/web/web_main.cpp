@@ -14,6 +14,7 @@
 #include "frontends/app.h"
 #include "frontends/headless/object_path.h"
 #include "frontends/launch_options.h"
+#include "frontends/session.h"
 #include "platform/web/web_services.h"
 #include "runtime/clock.h"
 #include "runtime/event.h"
@@ -46,13 +47,8 @@ struct WebGame {
     zr::RealClock realClock;
     zr::VirtualClock virtualClock;
     bool virtualTime = false;
-    std::shared_ptr<zr::Stage> stage;
-    std::unique_ptr<zp::Services> services;
-    std::unique_ptr<zf::App> app;
-    std::unique_ptr<zr::FrameLoop> loop;
-    std::shared_ptr<zr::PixelBuffer> frame;
+    std::unique_ptr<zf::Session> session;
     std::vector<std::uint8_t> staging;  // the changed rectangle as straight RGBA rows
-    std::uint64_t drawn = ~0ull;
     bool active = true;
 };
 WebGame* game = nullptr;
@@ -79,17 +75,18 @@ void present(const zr::PixelBuffer& frame, const zr::Rect& r) {
 }
 
 void draw() {
-    if (game->loop->framesRun() == game->drawn) return;
-    zr::renderStage(*game->stage, *game->frame);
-    game->drawn = game->loop->framesRun();
-    present(*game->frame, zr::lastRenderStats(*game->stage).dirtyBounds);
+    if (const zr::PixelBuffer* frame = game->session->draw())
+        present(*frame, game->session->changedArea());
 }
 
 void step() {
     if (!game) return;
-    game->services->pump();
-    if (game->virtualTime) return;
-    game->loop->pump();
+    // Virtual time moves only when the page's tests say (zv_web_advance).
+    if (game->virtualTime) {
+        game->session->services().pump();
+        return;
+    }
+    game->session->step();
     draw();
 }
 
@@ -100,15 +97,15 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void zv_web_pointer(int kind, double x, double y, int id) {
     if (!game) return;
     const zr::Point p{x, y};
-    if (kind == 0) game->stage->pointerDown(p, id);
-    if (kind == 1) game->stage->pointerMove(p, id);
-    if (kind == 2) game->stage->pointerUp(p, id);
+    if (kind == 0) game->session->stage().pointerDown(p, id);
+    if (kind == 1) game->session->stage().pointerMove(p, id);
+    if (kind == 2) game->session->stage().pointerUp(p, id);
 }
 
 // True when the game took the Back key (false: a phone would leave the game here).
 EMSCRIPTEN_KEEPALIVE int zv_web_back() {
     if (!game) return 0;
-    const bool taken = game->stage->keyDown(zr::key::kBack);
+    const bool taken = game->session->stage().keyDown(zr::key::kBack);
     if (!taken) zr::Log::write("Back was not taken by the game (a phone would leave the app here)");
     return taken ? 1 : 0;
 }
@@ -119,17 +116,16 @@ EMSCRIPTEN_KEEPALIVE void zv_web_visible(int visible) {
     zr::Log::write(game->active ? "Page: shown again; the game is activated"
                                 : "Page: hidden; the game is deactivated");
     if (game->active)
-        game->stage->activate();
+        game->session->stage().activate();
     else
-        game->stage->deactivate();
+        game->session->stage().deactivate();
 }
 
 // Virtual time only: runs the next `ms` milliseconds at once and draws the frame.
 EMSCRIPTEN_KEEPALIVE void zv_web_advance(double ms) {
     if (!game || !game->virtualTime || !(ms >= 0)) return;
-    game->services->pump();
     auto& clock = game->virtualClock;
-    game->loop->runUntil(clock, clock.nowMs() + static_cast<std::int64_t>(std::llround(ms)));
+    game->session->advance(clock, clock.nowMs() + static_cast<std::int64_t>(std::llround(ms)));
     draw();
 }
 
@@ -137,10 +133,10 @@ EMSCRIPTEN_KEEPALIVE void zv_web_advance(double ms) {
 // the centre of its visible part in stage pixels to out[0..1]; false when it is not shown.
 EMSCRIPTEN_KEEPALIVE int zv_web_locate(const char* path, double* out) {
     if (!game || !path) return 0;
-    zr::DisplayObject* o = zf::findByPath(*game->stage, path);
+    zr::DisplayObject* o = zf::findByPath(game->session->stage(), path);
     if (!o || !zf::isShown(*o)) return 0;
-    const zr::Rect screen{0, 0, double(game->stage->stageWidth()),
-                          double(game->stage->stageHeight())};
+    const zr::Rect screen{0, 0, double(game->session->stage().stageWidth()),
+                          double(game->session->stage().stageHeight())};
     const zr::Rect visible = o->getBounds(nullptr).intersected(screen);
     if (visible.isEmpty()) return 0;
     out[0] = visible.center().x;
@@ -151,7 +147,8 @@ EMSCRIPTEN_KEEPALIVE int zv_web_locate(const char* path, double* out) {
 // A stored setting as text ("-" when the key is missing), for the page's tests.
 EMSCRIPTEN_KEEPALIVE const char* zv_web_setting(const char* group, const char* key) {
     static std::string text;
-    const auto value = game && game->app ? game->app->setting(group, key) : std::nullopt;
+    const auto value =
+        game && game->session ? game->session->app().setting(group, key) : std::nullopt;
     text = value ? *value : "-";
     return text.c_str();
 }
@@ -159,7 +156,7 @@ EMSCRIPTEN_KEEPALIVE const char* zv_web_setting(const char* group, const char* k
 // The current timeline scene, for the page's tests.
 EMSCRIPTEN_KEEPALIVE const char* zv_web_scene() {
     static std::string name;
-    name = game && game->app ? game->app->sceneName() : "";
+    name = game && game->session ? game->session->app().sceneName() : "";
     return name.c_str();
 }
 }
@@ -185,16 +182,16 @@ int main(int argc, char** argv) {
     game->virtualTime = zv_page_virtual_time() != 0;
     zr::Clock& clock = game->virtualTime ? static_cast<zr::Clock&>(game->virtualClock)
                                          : static_cast<zr::Clock&>(game->realClock);
-    game->stage = zr::Stage::create(device.width, device.height, clock);
-    zr::installRenderer();
-    game->services = zp::makeWebServices(options->serviceOptions(), device, *game->stage, error);
-    if (!game->services) {
+    game->session = zf::Session::start(
+        device.width, device.height, clock, *options,
+        [&](zr::Stage& stage, std::string& why) {
+            return zp::makeWebServices(options->serviceOptions(), device, stage, why);
+        },
+        error);
+    if (!game->session) {
         std::fprintf(stderr, "zorvine: %s\n", error.c_str());
         return 2;
     }
-    game->app = zf::startApp(*game->stage, *options, *game->services);
-    game->loop = std::make_unique<zr::FrameLoop>(*game->stage);
-    game->frame = zr::PixelBuffer::create(game->stage->stageWidth(), game->stage->stageHeight());
     zr::Log::write("Page: the game runs at " + std::to_string(device.width) + " x " +
                    std::to_string(device.height) + " device pixels");
     emscripten_set_main_loop(step, 0, false);

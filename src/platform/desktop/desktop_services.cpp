@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/file_settings_storage.h"
 #include "platform/desktop/sdl_link_opener.h"
@@ -9,6 +13,7 @@
 #include "platform/desktop/sdl_sound.h"
 #include "platform/desktop/threaded_image_decoder.h"
 #include "platform/desktop/threaded_photo_saver.h"
+#include "platform/desktop/worker_pool.h"
 #include "platform/fake/fake_http.h"
 #include "platform/fake/memory_settings_storage.h"
 #include "platform/fake/recording_link_opener.h"
@@ -19,6 +24,19 @@
 
 namespace zp {
 namespace {
+
+// The allocator hands large blocks (kept pictures, page files read whole, decoded pictures)
+// straight back to the system when they are freed. Left to itself, glibc raises its threshold
+// for mapping a block to the largest one freed so far, after which such blocks come from the
+// heap and stay resident when freed: a screen's kept pictures went on weighing after it closed
+// (44 MB of free heap at the tablet dressing walk's peak).
+void returnLargeBlocksWhenFreed() {
+#ifdef __GLIBC__
+    static constexpr int kLargeBlock = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlock);
+#endif
+}
 
 // The parts both kinds of run share; false with `error` set when an option does not read.
 bool common(const ServiceOptions& options, zr::Stage& stage, Services& s,
@@ -32,6 +50,7 @@ bool common(const ServiceOptions& options, zr::Stage& stage, Services& s,
     if (!ads) return false;
     // Headless, nobody is there to close an ad: it closes itself unless the options say how.
     if (headless && !ads->autoCloseMs) ads->autoCloseMs = 1000;
+    returnLargeBlocksWhenFreed();
     s.device = DeviceInfo::make(*profile, options.lang, systemLanguages);
     s.images = std::make_unique<LibraryImageDecoder>();
     s.ads = std::make_unique<SimulatedAdNetwork>(stage, profile->pixelsPerSdkUnit(), *ads,
@@ -77,6 +96,7 @@ std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr:
     s->links = std::make_unique<SdlLinkOpener>();
     s->photos = std::make_unique<ThreadedPhotoSaver>(picturesFolder());
     s->sharer = std::make_unique<SdlLinkSharer>();
+    s->parallel = makeWorkerPool();
     return s;
 }
 
@@ -101,6 +121,7 @@ std::unique_ptr<Services> makeHeadlessServices(const ServiceOptions& options, zr
     s->links = std::make_unique<RecordingLinkOpener>();
     s->photos = std::make_unique<FolderPhotoSaver>(options.photoFolder);
     s->sharer = std::make_unique<RecordingLinkSharer>();
+    s->parallel = makeWorkerPool();
     return s;
 }
 

@@ -27,6 +27,7 @@
 #include "runtime/art/art_library.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -93,6 +94,29 @@ struct LoadError {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 constexpr int kMaxDepth = 64;
+
+// How deeply the arrays and objects of a JSON text nest (brackets inside strings do not count).
+int nestingDepth(std::string_view text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
 constexpr int kMaxFrames = 100000;
 
 const Json& field(const Json& j, const char* key, const std::string& where) {
@@ -114,13 +138,13 @@ double number(const Json& j, const std::string& where) {
     return v;
 }
 
-std::string text(const Json& j, const std::string& where) {
+std::string textOf(const Json& j, const std::string& where) {
     if (!j.is_string()) fail(where + ": not a text");
     return j.get<std::string>();
 }
 
 std::string optText(const Json& j, const char* key, const std::string& where) {
-    return j.contains(key) ? text(j[key], where + "." + key) : std::string();
+    return j.contains(key) ? textOf(j[key], where + "." + key) : std::string();
 }
 
 bool optBool(const Json& j, const char* key, bool def) {
@@ -156,17 +180,22 @@ std::shared_ptr<PixelBuffer> defaultDecode(const std::string& path) {
     return readPng(path);
 }
 
-// A page in the packed format: only the bands of rows that are drawn are decoded, read from
+// A page in the packed format: only the tiles that are drawn are decoded, read from
 // the file as they are first needed (the whole file once, to check it), so neither the file nor
 // the rows nobody draws stay in memory. A missing or damaged packed file hands
 // over to the page's PNG (one log line), which is then read whole.
 class PackedPage final : public ImageSource::AreaLoader {
   public:
     using PngLoader = std::function<std::shared_ptr<PixelBuffer>()>;
-    PackedPage(std::string path, std::string pngPath, PngLoader png, int width, int height)
+    using Parallel = decltype(ArtLoadOptions::parallel);
+    // Fewer tiles than this decode on the caller's thread: handing them out costs more.
+    static constexpr std::size_t kParallelPieces = 4;
+    PackedPage(std::string path, std::string pngPath, PngLoader png, int width, int height,
+               Parallel parallel)
         : path_(std::move(path)),
           pngPath_(std::move(pngPath)),
           png_(std::move(png)),
+          parallel_(std::move(parallel)),
           width_(width),
           height_(height) {}
 
@@ -177,44 +206,80 @@ class PackedPage final : public ImageSource::AreaLoader {
         if (decoded_.empty() && !readFile(file, why)) return handOver(pixels, why);
         if (!pixels) pixels = PixelBuffer::create(width_, height_, true);
         if (!pixels) return false;
-        const int first = area.y / header_.bandRows;
-        const int last =
-            std::min(header_.bands() - 1, (area.y + area.height - 1) / header_.bandRows);
+        const IntRect a = intersectArea(area);
+        if (a.width <= 0 || a.height <= 0) return true;
+        const int firstBand = a.y / header_.bandRows;
+        const int lastBand = (a.y + a.height - 1) / header_.bandRows;
+        const int firstTile = a.x / header_.tileColumns;
+        const int lastTile = (a.x + a.width - 1) / header_.tileColumns;
+        // The tiles still to decode, each with its block: in the file read whole on first use,
+        // else read now one by one (a page decoded again after it was released).
+        struct Piece {
+            int band, tile;
+            const std::uint8_t* data;
+        };
+        std::vector<Piece> pieces;
+        std::vector<std::vector<std::uint8_t>> blocks;
         std::ifstream in;
-        std::vector<std::uint8_t> block;
-        for (int b = first; b <= last; ++b) {
-            if (decoded_[std::size_t(b)]) continue;
-            const std::size_t at = header_.start[std::size_t(b)], n = header_.bytes[std::size_t(b)];
-            const std::uint8_t* data = nullptr;
-            if (!file.empty()) {
-                data = file.data() + at;
-            } else {
+        for (int b = firstBand; b <= lastBand; ++b) {
+            for (int t = firstTile; t <= lastTile; ++t) {
+                const std::size_t k = header_.block(b, t);
+                if (decoded_[k]) continue;
+                const std::size_t at = header_.start[k], n = header_.bytes[k];
+                if (!file.empty()) {
+                    pieces.push_back({b, t, file.data() + at});
+                    continue;
+                }
                 if (!in.is_open()) in.open(path_, std::ios::binary);
-                block.resize(n);
+                std::vector<std::uint8_t> block(n);
                 in.seekg(std::streamoff(at));
                 if (!in.read(reinterpret_cast<char*>(block.data()), std::streamsize(n)))
                     return handOver(pixels, "cannot be read");
-                data = block.data();
+                blocks.push_back(std::move(block));
+                pieces.push_back({b, t, nullptr});
             }
-            if (!pagecodec::decodeBandBlock(data, header_, b, pixels->data()))
-                return handOver(pixels, "is damaged");
-            decoded_[std::size_t(b)] = true;
-            decodedRows_ += std::min(header_.bandRows, height_ - b * header_.bandRows);
+        }
+        for (std::size_t i = 0, next = 0; i < pieces.size(); ++i)
+            if (!pieces[i].data) pieces[i].data = blocks[next++].data();
+        // Tiles fill their own pixels of the page, so they decode side by side.
+        std::atomic<bool> damaged{false};
+        std::uint32_t* const out = pixels->data();
+        const auto decodeOne = [&](std::size_t i) {
+            if (!pagecodec::decodeTile(pieces[i].data, header_, pieces[i].band, pieces[i].tile,
+                                       out))
+                damaged = true;
+        };
+        if (parallel_ && pieces.size() >= kParallelPieces) {
+            parallel_(pieces.size(), decodeOne);
+        } else {
+            for (std::size_t i = 0; i < pieces.size(); ++i)
+                decodeOne(i);
+        }
+        if (damaged) return handOver(pixels, "is damaged");
+        for (const Piece& p : pieces) {
+            decoded_[header_.block(p.band, p.tile)] = true;
+            decodedWords_ +=
+                std::size_t(std::min(header_.bandRows, height_ - p.band * header_.bandRows)) *
+                std::size_t(std::min(header_.tileColumns, width_ - p.tile * header_.tileColumns));
         }
         return true;
     }
 
     void forget() override {
         decoded_.clear();
-        decodedRows_ = 0;
+        decodedWords_ = 0;
         pngBytes_ = 0;
     }
 
-    std::size_t loadedBytes() const override {
-        return pngBytes_ + std::size_t(decodedRows_) * std::size_t(width_) * 4;
-    }
+    std::size_t loadedBytes() const override { return pngBytes_ + decodedWords_ * 4; }
 
   private:
+    IntRect intersectArea(const IntRect& r) const {
+        const int x0 = std::max(0, r.x), y0 = std::max(0, r.y);
+        const int x1 = std::min(width_, r.x + r.width), y1 = std::min(height_, r.y + r.height);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
     bool loadPng(std::shared_ptr<PixelBuffer>& pixels) {
         if (pixels && pngBytes_) return true;
         pixels = png_();
@@ -261,17 +326,18 @@ class PackedPage final : public ImageSource::AreaLoader {
         }
         file = std::move(bytes);
         header_ = std::move(header);
-        decoded_.assign(std::size_t(header_.bands()), false);
+        decoded_.assign(header_.start.size(), false);
         return true;
     }
 
     std::string path_, pngPath_;
     PngLoader png_;
+    Parallel parallel_;
     int width_, height_;
     bool usePng_ = false;
     pagecodec::Header header_;
     std::vector<bool> decoded_;
-    int decodedRows_ = 0;
+    std::size_t decodedWords_ = 0;
     std::size_t pngBytes_ = 0;
 };
 
@@ -324,7 +390,7 @@ struct ArtLibrary::Impl {
             const int height = intIn(size[1], 1, PixelBuffer::kMaxSide / scale, w + ".size");
             const Json& files = field(pages[i], "files", w);
             const std::string file =
-                text(field(files, std::to_string(scale).c_str(), w + ".files"), w + ".files");
+                textOf(field(files, std::to_string(scale).c_str(), w + ".files"), w + ".files");
             if (!safeRelative(file))
                 fail(w + ": file name \"" + file + "\" is not a plain relative path");
             const std::string full = resolve(file);
@@ -333,7 +399,7 @@ struct ArtLibrary::Impl {
                 const Json& p = pages[i]["packed"];
                 const std::string key = std::to_string(scale);
                 if (p.is_object() && p.contains(key)) {
-                    packed = text(p[key], w + ".packed");
+                    packed = textOf(p[key], w + ".packed");
                     if (!safeRelative(packed))
                         fail(w + ": file name \"" + packed + "\" is not a plain relative path");
                     packed = resolve(packed);
@@ -358,7 +424,8 @@ struct ArtLibrary::Impl {
                 art.pages_.push_back(std::make_shared<ImageSource>(pw, ph, png));
             else
                 art.pages_.push_back(std::make_shared<ImageSource>(
-                    pw, ph, std::make_unique<PackedPage>(packed, full, png, pw, ph)));
+                    pw, ph,
+                    std::make_unique<PackedPage>(packed, full, png, pw, ph, options.parallel)));
         }
     }
 
@@ -412,10 +479,10 @@ struct ArtLibrary::Impl {
         if (!list.is_array()) fail("library.symbols: not a list");
         // Every symbol exists before any clip refers to one.
         for (const auto& s : list) {
-            const std::string name = text(field(s, "name", "symbol"), "symbol.name");
+            const std::string name = textOf(field(s, "name", "symbol"), "symbol.name");
             const std::string w = "symbol " + name;
             if (name.empty() || symbols.count(name)) fail(w + ": empty or defined twice");
-            const std::string kind = text(field(s, "kind", w), w + ".kind");
+            const std::string kind = textOf(field(s, "kind", w), w + ".kind");
             if (kind == "clip") {
                 symbols[name] = std::make_shared<ClipSymbol>(name);
             } else if (kind == "graphic" || kind == "image") {
@@ -445,7 +512,7 @@ struct ArtLibrary::Impl {
         if (!o.is_object()) fail(w + ": not a record");
         p.id = std::uint32_t(intIn(field(o, "id", w), 0, 1 << 30, w + ".id"));
         if (o.contains("symbol")) {
-            const std::string n = text(o["symbol"], w + ".symbol");
+            const std::string n = textOf(o["symbol"], w + ".symbol");
             auto it = symbols.find(n);
             if (it == symbols.end()) fail(w + ": instance of unknown symbol \"" + n + "\"");
             p.symbol = it->second;
@@ -489,7 +556,7 @@ struct ArtLibrary::Impl {
         setup.text = optText(t, "text", w);
         setup.format.size = std::clamp(number(field(t, "size", w), w + ".size"), 1.0, 1000.0);
         const double alpha = t.contains("alpha") ? number(t["alpha"], w + ".alpha") : 1.0;
-        setup.format.color = hexColor(text(field(t, "color", w), w + ".color"), alpha, w);
+        setup.format.color = hexColor(textOf(field(t, "color", w), w + ".color"), alpha, w);
         const std::string font = optText(t, "font", w);
         if (!font.empty()) setup.format.font = font;
         setup.format.bold = optBool(t, "bold", false);
@@ -549,7 +616,7 @@ struct ArtLibrary::Impl {
         if (s.contains("labels")) {
             for (const auto& l : s["labels"])
                 clip.labels.push_back({intIn(field(l, "frame", w), 1, frames, w + " label"),
-                                       text(field(l, "name", w), w + " label")});
+                                       textOf(field(l, "name", w), w + " label")});
         }
         if (s.contains("actions")) {
             for (const auto& a : s["actions"]) {
@@ -563,7 +630,7 @@ struct ArtLibrary::Impl {
         if (s.contains("scenes")) {
             for (const auto& sc : s["scenes"]) {
                 TimelineScene t;
-                t.name = text(field(sc, "name", w), w + " scene");
+                t.name = textOf(field(sc, "name", w), w + " scene");
                 t.firstFrame = intIn(field(sc, "first", w), 1, frames, w + " scene " + t.name);
                 t.numFrames = intIn(field(sc, "frames", w), 1, frames - t.firstFrame + 1,
                                     w + " scene " + t.name);
@@ -578,7 +645,7 @@ struct ArtLibrary::Impl {
     }
 
     static FrameAction readAction(const Json& a, const std::string& w) {
-        const std::string op = text(field(a, "op", w), w + " action");
+        const std::string op = textOf(field(a, "op", w), w + " action");
         using K = FrameAction::Kind;
         if (op == "stop") return FrameAction::of(K::Stop);
         if (op == "play") return FrameAction::of(K::Play);
@@ -587,7 +654,7 @@ struct ArtLibrary::Impl {
         if (op == "gotoAndStop" || op == "gotoAndPlay") {
             const K k = op == "gotoAndStop" ? K::GotoAndStop : K::GotoAndPlay;
             if (a.contains("label"))
-                return FrameAction::gotoLabel(k, text(a["label"], w + " action"));
+                return FrameAction::gotoLabel(k, textOf(a["label"], w + " action"));
             return FrameAction::gotoFrame(
                 k, intIn(field(a, "frame", w), 1, kMaxFrames, w + " action"));
         }
@@ -599,7 +666,7 @@ struct ArtLibrary::Impl {
         const Json& s = root["sounds"];
         if (!s.is_object()) fail("library.sounds: not a record");
         for (const auto& [name, file] : s.items()) {
-            const std::string f = text(file, "sound " + name);
+            const std::string f = textOf(file, "sound " + name);
             if (!safeRelative(f))
                 fail("sound " + name + ": file name \"" + f + "\" is not a plain relative path");
             sounds.emplace_back(name, resolve(f));
@@ -623,12 +690,12 @@ std::shared_ptr<ArtLibrary> ArtLibrary::load(const std::string& path, Library& i
         std::string data(std::size_t(size), '\0');
         in.read(data.data(), size);
         if (!in) fail("cannot be read");
+        // The nesting is checked before parsing, so the parser runs without a callback on
+        // every value (a tenth of the start-up's time went to that parser).
+        if (nestingDepth(data) > kMaxDepth) fail("is nested too deeply");
         Json root;
         try {
-            root = Json::parse(data, [](int depth, Json::parse_event_t, Json&) {
-                if (depth > kMaxDepth) throw LoadError{"is nested too deeply"};
-                return true;
-            });
+            root = Json::parse(data);
         } catch (const Json::exception& e) {
             fail(std::string("is not valid JSON (") + e.what() + ")");
         }

@@ -43,6 +43,10 @@ struct ArtLoadOptions {
     // Reads the pages' packed files where the library names them (faster than PNG); PNG only
     // when false.
     bool packedPages = true;
+    // Runs job(0) .. job(count - 1), perhaps at once on other threads, returning when all are
+    // done: the tiles of a page decode side by side. Empty: one after another.
+    std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)> parallel =
+        {};
 };
 
 // The compiled art library (library.json written by tools/artc, with its atlas pages): reads

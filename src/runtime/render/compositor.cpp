@@ -74,6 +74,7 @@ bool isInteger(double v, int& out) {
 
 struct Compositor::State {
     render::LayoutCache layouts;
+    std::shared_ptr<text::FontLibrary> ownFonts;
     DrawList list;
     PreparedList prepared;
     render::DirtyRegion dirty;
@@ -235,13 +236,24 @@ class Executor {
                 const Surface& dst, const IntRect& clip) {
         if (!s.image || s.source.isEmpty()) return;
         s.image->setLastUse(counter_);
-        const auto& px = s.image->pixels(s.source);
-        if (!px || px->disposed()) return;
-        const IntRect region = raster::intersect(s.source, px->rect());
-        if (region.isEmpty()) return;
         const double sx = s.dest.width / s.source.width, sy = s.dest.height / s.source.height;
         const Matrix imageToLocal{
             sx, 0, 0, sy, s.dest.x - s.source.x * sx, s.dest.y - s.source.y * sy};
+        // Only the part of the picture that lands inside the clip is loaded (with a pixel or
+        // two around it for filtering): a picture half off the screen, or redrawn in a small
+        // changed region, decodes no more of its page than is seen.
+        const Matrix toImage = (m * imageToLocal).inverted();
+        const Rect clipRect{double(clip.x) - 2, double(clip.y) - 2, double(clip.width) + 4,
+                            double(clip.height) + 4};
+        const Rect source{double(s.source.x), double(s.source.y), double(s.source.width),
+                          double(s.source.height)};
+        const Rect inside = toImage.apply(clipRect).intersected(source);
+        const IntRect seen = raster::intersect(s.source, raster::roundOut(inside, 2));
+        if (seen.isEmpty()) return;
+        const auto& px = s.image->pixels(seen);
+        if (!px || px->disposed()) return;
+        const IntRect region = raster::intersect(s.source, px->rect());
+        if (region.isEmpty()) return;
         raster::drawImage(dst, clip, raster::Image{px->data(), px->width(), region},
                           m * imageToLocal, color, filterFor(true));
     }
@@ -381,9 +393,7 @@ void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>&
 
 }  // namespace
 
-Compositor::Compositor() : state_(std::make_unique<State>()) {
-    installRenderer();
-}
+Compositor::Compositor() : state_(std::make_unique<State>()) {}
 Compositor::~Compositor() = default;
 
 std::size_t Compositor::keptPictureBytes() const {
@@ -431,6 +441,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     DrawListOptions opt;
     opt.skipRootAppearance = true;
     buildDrawList(stage, Matrix{}, st.list, opt);
+    installRenderer(stage);
+    st.layouts.useFonts(stage.services().fonts);
     render::PrepareContext ctx{quality, &st.layouts, counter_};
     render::prepare(st.list, ctx, st.prepared);
     const PreparedList& p = st.prepared;
@@ -602,6 +614,15 @@ void Compositor::draw(PixelBuffer& target, const DisplayObject& source, const Ma
     opt.skipRootTransform = true;
     opt.skipRootAppearance = true;
     buildDrawList(source, matrix, list, opt);
+    // The fonts of the stage the source belongs to; a tree made in code for no stage draws
+    // with fonts of this compositor's own.
+    const StageServices* services = servicesFor(source);
+    if (services && services->fonts) {
+        st.layouts.useFonts(services->fonts);
+    } else {
+        if (!st.ownFonts) st.ownFonts = std::make_shared<text::FontLibrary>();
+        st.layouts.useFonts(st.ownFonts);
+    }
     render::PrepareContext ctx{quality, &st.layouts, counter_};
     PreparedList p;
     render::prepare(list, ctx, p);
@@ -659,12 +680,11 @@ void draw(PixelBuffer& target, const DisplayObject& source, const Matrix& matrix
     c.draw(target, source, matrix, quality);
 }
 
-void installRenderer() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    TextField::setMeasurer(std::make_shared<text::FontMeasurer>());
-    Shape::setSpriteHitTest(&render::spriteCoverageHit);
+void installRenderer(Stage& stage) {
+    StageServices& s = stage.services();
+    if (!s.fonts) s.fonts = std::make_shared<text::FontLibrary>();
+    if (!s.measurer) s.measurer = std::make_shared<text::FontMeasurer>(s.fonts);
+    if (!s.spriteHitTest) s.spriteHitTest = &render::spriteCoverageHit;
 }
 
 }  // namespace zr

@@ -96,9 +96,10 @@ std::shared_ptr<PixelBuffer> composeFrame(Stage& stage);
 void draw(PixelBuffer& target, const DisplayObject& source, const Matrix& matrix = {},
           RenderQuality quality = RenderQuality::High);
 
-// Installs the renderer's services into the display runtime: the font-based text measurer and
-// the pixel-accurate hit test of sprites. Called by every Compositor; call it at start-up so
-// that layout and touches are exact before the first frame. Safe to call more than once.
-void installRenderer();
+// Installs the renderer's services into the stage's own (Stage::services): fonts of its own,
+// the text measurer over them and the pixel-accurate hit test of sprites. Drawing the stage
+// installs them; call it at start-up so that layout and touches are exact before the first
+// frame. Services already set stay (a test may put others there); safe to call more than once.
+void installRenderer(Stage& stage);
 
 }  // namespace zr

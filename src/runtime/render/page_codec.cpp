@@ -10,7 +10,8 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "page files hold little-endian words, copied straight into pixels");
 
-constexpr char kMagic[4] = {'Z', 'P', 'G', '1'};
+constexpr char kMagic[4] = {'Z', 'P', 'G', '2'};
+constexpr char kMagicBands[4] = {'Z', 'P', 'G', '1'};
 // The LZ4 block rules: a match is at least 4 bytes, the last 5 bytes are literals and no match
 // starts within the last 12, so that any LZ4 decoder reads the blocks.
 constexpr std::size_t kMinMatch = 4;
@@ -126,42 +127,65 @@ bool expandBlock(const std::uint8_t* ip, const std::uint8_t* end, std::uint8_t* 
 
 }  // namespace
 
-std::vector<std::uint8_t> encode(const std::uint32_t* pixels, int width, int height, int bandRows) {
+std::vector<std::uint8_t> encode(const std::uint32_t* pixels, int width, int height, int bandRows,
+                                 int tileColumns) {
     bandRows = std::clamp(bandRows, 1, std::max(1, height));
+    tileColumns = std::clamp(tileColumns, 1, std::max(1, width));
     const int bands = (height + bandRows - 1) / bandRows;
+    const int tiles = (width + tileColumns - 1) / tileColumns;
     std::vector<std::uint8_t> out(kMagic, kMagic + 4);
     put32(out, std::uint32_t(width));
     put32(out, std::uint32_t(height));
     put32(out, std::uint32_t(bandRows));
+    put32(out, std::uint32_t(tileColumns));
     const std::size_t table = out.size();
-    out.resize(table + 4 * std::size_t(bands));  // the blocks' sizes, known once written
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels);
-    const std::size_t rowBytes = std::size_t(width) * 4;
+    const std::size_t blocks = std::size_t(bands) * std::size_t(tiles);
+    out.resize(table + 4 * blocks);  // the blocks' sizes, known once written
+    std::vector<std::uint32_t> tile;
     for (int b = 0; b < bands; ++b) {
-        const int rows = std::min(bandRows, height - b * bandRows);
-        const std::size_t before = out.size();
-        compressBlock(bytes + std::size_t(b) * std::size_t(bandRows) * rowBytes,
-                      std::size_t(rows) * rowBytes, out);
-        const std::uint32_t size = std::uint32_t(out.size() - before);
-        for (int k = 0; k < 4; ++k)
-            out[table + 4 * std::size_t(b) + std::size_t(k)] = std::uint8_t(size >> (8 * k));
+        const int top = b * bandRows, rows = std::min(bandRows, height - top);
+        for (int t = 0; t < tiles; ++t) {
+            const int left = t * tileColumns, cols = std::min(tileColumns, width - left);
+            tile.resize(std::size_t(rows) * std::size_t(cols));
+            for (int y = 0; y < rows; ++y)
+                std::memcpy(tile.data() + std::size_t(y) * std::size_t(cols),
+                            pixels + std::size_t(top + y) * std::size_t(width) + std::size_t(left),
+                            std::size_t(cols) * 4);
+            const std::size_t before = out.size();
+            compressBlock(reinterpret_cast<const std::uint8_t*>(tile.data()), tile.size() * 4, out);
+            const std::uint32_t size = std::uint32_t(out.size() - before);
+            const std::size_t at =
+                table + 4 * (std::size_t(b) * std::size_t(tiles) + std::size_t(t));
+            for (int k = 0; k < 4; ++k)
+                out[at + std::size_t(k)] = std::uint8_t(size >> (8 * k));
+        }
     }
     return out;
 }
 
 bool readHeader(const std::uint8_t* data, std::size_t size, Header& out) {
-    if (!data || size < 16 || std::memcmp(data, kMagic, 4) != 0) return false;
+    if (!data || size < 16) return false;
+    const bool tiled = std::memcmp(data, kMagic, 4) == 0;
+    if (!tiled && std::memcmp(data, kMagicBands, 4) != 0) return false;
+    const std::size_t fixed = tiled ? 20 : 16;
+    if (size < fixed) return false;
     const std::uint32_t w = load32(data + 4), h = load32(data + 8), rows = load32(data + 12);
-    if (w == 0 || h == 0 || w > 65535 || h > 65535 || rows == 0 || rows > h) return false;
-    const std::size_t bands = (h + rows - 1) / rows;
-    if (size < 16 + 4 * bands) return false;
+    const std::uint32_t cols = tiled ? load32(data + 16) : w;
+    if (w == 0 || h == 0 || w > 65535 || h > 65535 || rows == 0 || rows > h || cols == 0 ||
+        cols > w)
+        return false;
     Header hd;
     hd.width = int(w);
     hd.height = int(h);
     hd.bandRows = int(rows);
-    std::size_t at = 16 + 4 * bands;
-    for (std::size_t b = 0; b < bands; ++b) {
-        const std::size_t n = load32(data + 16 + 4 * b);
+    hd.tileColumns = int(cols);
+    const std::size_t blocks = std::size_t(hd.bands()) * std::size_t(hd.tilesPerBand());
+    if ((size - fixed) / 4 < blocks) return false;
+    std::size_t at = fixed + 4 * blocks;
+    hd.start.reserve(blocks);
+    hd.bytes.reserve(blocks);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::size_t n = load32(data + fixed + 4 * b);
         if (n > size - at) return false;
         hd.start.push_back(at);
         hd.bytes.push_back(n);
@@ -172,18 +196,36 @@ bool readHeader(const std::uint8_t* data, std::size_t size, Header& out) {
     return true;
 }
 
-bool decodeBand(const std::uint8_t* data, const Header& h, int band, std::uint32_t* pixels) {
-    if (band < 0 || band >= h.bands()) return false;
-    return decodeBandBlock(data + h.start[std::size_t(band)], h, band, pixels);
+bool decodeTile(const std::uint8_t* block, const Header& h, int band, int tile,
+                std::uint32_t* pixels) {
+    if (band < 0 || band >= h.bands() || tile < 0 || tile >= h.tilesPerBand()) return false;
+    const int top = band * h.bandRows, rows = std::min(h.bandRows, h.height - top);
+    const int left = tile * h.tileColumns, cols = std::min(h.tileColumns, h.width - left);
+    const std::size_t n = h.bytes[h.block(band, tile)];
+    const std::size_t rowWords = std::size_t(h.width);
+    std::uint32_t* at = pixels + std::size_t(top) * rowWords + std::size_t(left);
+    // A tile as wide as the page is its rows as they lie in memory.
+    if (cols == h.width)
+        return expandBlock(block, block + n, reinterpret_cast<std::uint8_t*>(at),
+                           std::size_t(rows) * rowWords * 4);
+    // Otherwise it expands next to the decoder (a few dozen KB, kept warm in the cache) and its
+    // rows go to their places.
+    thread_local std::vector<std::uint32_t> scratch;
+    scratch.resize(std::size_t(rows) * std::size_t(cols));
+    if (!expandBlock(block, block + n, reinterpret_cast<std::uint8_t*>(scratch.data()),
+                     scratch.size() * 4))
+        return false;
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(at + std::size_t(y) * rowWords,
+                    scratch.data() + std::size_t(y) * std::size_t(cols), std::size_t(cols) * 4);
+    return true;
 }
 
-bool decodeBandBlock(const std::uint8_t* block, const Header& h, int band, std::uint32_t* pixels) {
+bool decodeBand(const std::uint8_t* data, const Header& h, int band, std::uint32_t* pixels) {
     if (band < 0 || band >= h.bands()) return false;
-    const int top = band * h.bandRows, rows = std::min(h.bandRows, h.height - top);
-    const std::size_t rowWords = std::size_t(h.width);
-    return expandBlock(block, block + h.bytes[std::size_t(band)],
-                       reinterpret_cast<std::uint8_t*>(pixels + std::size_t(top) * rowWords),
-                       std::size_t(rows) * rowWords * 4);
+    for (int t = 0; t < h.tilesPerBand(); ++t)
+        if (!decodeTile(data + h.start[h.block(band, t)], h, band, t, pixels)) return false;
+    return true;
 }
 
 bool decode(const std::uint8_t* data, std::size_t size, std::uint32_t* pixels, std::size_t words) {

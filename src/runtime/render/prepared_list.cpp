@@ -9,10 +9,17 @@
 
 namespace zr::render {
 
+void LayoutCache::useFonts(std::shared_ptr<text::FontLibrary> fonts) {
+    if (fonts == fonts_) return;
+    fonts_ = std::move(fonts);
+    entries_.clear();
+}
+
 const text::TextLayout& LayoutCache::get(const TextField& field) {
     Entry& e = entries_[&field];
     if (e.generation == 0 || e.stamp != field.changeStamp()) {
-        e.layout = text::layoutText(field, field.contentBounds());
+        e.layout =
+            fonts_ ? text::layoutText(field, field.contentBounds(), *fonts_) : text::TextLayout{};
         e.stamp = field.changeStamp();
     }
     e.generation = generation_;

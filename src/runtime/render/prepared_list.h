@@ -12,9 +12,12 @@
 
 namespace zr::render {
 
-// Text layouts by field, redone only when the field changes.
+// Text layouts by field, redone only when the field changes, laid out with the fonts of the
+// stage being drawn (without fonts, a layout holds no glyphs).
 class LayoutCache {
   public:
+    // Other fonts lay out anew.
+    void useFonts(std::shared_ptr<text::FontLibrary> fonts);
     const text::TextLayout& get(const TextField& field);
     // Drops the layouts of fields not asked for since the previous call.
     void sweep();
@@ -27,6 +30,7 @@ class LayoutCache {
     };
     std::unordered_map<const TextField*, Entry> entries_;
     std::uint64_t generation_ = 1;
+    std::shared_ptr<text::FontLibrary> fonts_;
 };
 
 // A draw list with what the compositor needs to execute it region by region and to tell what

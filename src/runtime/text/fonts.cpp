@@ -6,26 +6,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <unordered_set>
 
 #include "runtime/log.h"
+#include "runtime/text/glyph_cache.h"
 
 namespace zr::text {
-namespace {
 
-void logOnce(const std::string& line) {
-    static std::unordered_set<std::string> seen;
-    if (seen.insert(line).second) Log::write(line);
+void FontLibrary::logOnce(const std::string& line) {
+    if (logged_.insert(line).second) Log::write(line);
 }
 
-}  // namespace
-
-FontLibrary& FontLibrary::shared() {
-    static FontLibrary library;
-    return library;
-}
-
-FontLibrary::FontLibrary() : folder_(ZR_DEFAULT_FONT_DIR) {
+FontLibrary::FontLibrary() : folder_(ZR_DEFAULT_FONT_DIR), glyphs_(std::make_unique<GlyphCache>()) {
     // ZORVINE_FONTS points elsewhere (benchmarks and tools run from other folders).
     if (const char* env = std::getenv("ZORVINE_FONTS"); env && *env) folder_ = env;
     if (FT_Init_FreeType(&ft_) != 0) {
@@ -35,6 +26,7 @@ FontLibrary::FontLibrary() : folder_(ZR_DEFAULT_FONT_DIR) {
 }
 
 FontLibrary::~FontLibrary() {
+    glyphs_.reset();  // its glyphs point into the faces
     for (auto& [key, f] : faces_)
         if (f && f->face) FT_Done_Face(f->face);
     if (ft_) FT_Done_FreeType(ft_);
@@ -130,7 +122,7 @@ GlyphRef FontChain::glyphFor(char32_t cp) {
     if (!ref.face) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
-        logOnce(std::string("Text: no font of the game draws ") + code);
+        library_->logOnce(std::string("Text: no font of the game draws ") + code);
     }
     glyphs_[cp] = ref;
     return ref;

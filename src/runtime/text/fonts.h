@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // FreeType's face handle, without pulling FreeType's headers into every user.
@@ -69,12 +70,16 @@ class FontChain {
     std::unordered_map<char32_t, GlyphRef> glyphs_;
 };
 
-// The fonts of the process: one FreeType library, faces opened once and shared by layout,
-// measuring and drawing. Fonts are a process-wide resource like the files they live in.
+class GlyphCache;
+
+// The fonts of a stage (its services hold one): one FreeType library, faces opened once and
+// shared by layout, measuring and drawing, and the glyphs rasterised from them.
 class FontLibrary {
   public:
-    static FontLibrary& shared();
+    FontLibrary();
     ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
 
     // The folder of the font files (kFontFiles). Until set, $ZORVINE_FONTS or else the folder
     // the build wrote them to; a frontend points it at the fonts beside the art it loaded. Changing
@@ -92,14 +97,19 @@ class FontLibrary {
 
     FT_LibraryRec_* freetype() const { return ft_; }
     FontFace* openFace(const std::string& file, int index);
+    // Glyphs of these faces rasterised for drawing.
+    GlyphCache& glyphs() { return *glyphs_; }
+    // Writes a log line the first time this library meets it (a missing file, a missing letter).
+    void logOnce(const std::string& line);
 
   private:
-    FontLibrary();
     FT_LibraryRec_* ft_ = nullptr;
     std::string folder_;
     std::unordered_map<std::string, std::unique_ptr<FontChain>> chains_;
     std::vector<std::unique_ptr<FontChain>> retired_;
     std::unordered_map<std::string, std::unique_ptr<FontFace>> faces_;
+    std::unique_ptr<GlyphCache> glyphs_;
+    std::unordered_set<std::string> logged_;
 };
 
 }  // namespace zr::text

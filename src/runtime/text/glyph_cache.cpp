@@ -17,11 +17,6 @@ std::size_t GlyphCache::KeyHash::operator()(const Key& k) const {
     return h;
 }
 
-GlyphCache& sharedGlyphCache() {
-    static GlyphCache cache;
-    return cache;
-}
-
 const GlyphImage* GlyphCache::get(const FontFace& face, std::uint32_t glyph, double size,
                                   const Matrix& m) {
     if (!face.face || !(size > 0)) return nullptr;
@@ -74,8 +69,8 @@ const GlyphImage* GlyphCache::get(const FontFace& face, std::uint32_t glyph, dou
 
 void drawText(const raster::Surface& dst, const IntRect& clip, const TextLayout& layout,
               const Matrix& m, std::uint32_t color) {
-    if (color == 0) return;
-    GlyphCache& cache = sharedGlyphCache();
+    if (color == 0 || !layout.fonts) return;
+    GlyphCache& cache = layout.fonts->glyphs();
     for (const PlacedGlyph& g : layout.glyphs) {
         const GlyphImage* img = cache.get(*g.face, g.glyph, layout.size, m);
         if (!img || img->coverage.empty()) continue;

@@ -43,9 +43,7 @@ class GlyphCache {
     std::unordered_map<Key, GlyphImage, KeyHash> glyphs_;
 };
 
-GlyphCache& sharedGlyphCache();
-
-// Draws laid-out text with a premultiplied colour.
+// Draws laid-out text with a premultiplied colour, with the glyphs of the layout's fonts.
 void drawText(const raster::Surface& dst, const IntRect& clip, const TextLayout& layout,
               const Matrix& localToDevice, std::uint32_t premultipliedColor);
 

@@ -131,10 +131,10 @@ struct Prepared {
     int ellipsisDots = 1;
 };
 
-Prepared prepare(const TextField& field) {
+Prepared prepare(const TextField& field, FontLibrary& fonts) {
     Prepared p;
     const TextFormat& f = field.format();
-    FontChain& chain = FontLibrary::shared().chain(f.font, f.bold, field.embedFonts());
+    FontChain& chain = fonts.chain(f.font, f.bold, field.embedFonts());
     const double size = f.size > 0 ? f.size : 0;
     if (const FontFace* prim = chain.primary()) {
         p.ascent = prim->ascender / prim->unitsPerEm * size;
@@ -269,10 +269,11 @@ class Fitter {
 
 }  // namespace
 
-TextLayout layoutText(const TextField& field, const Rect& box) {
+TextLayout layoutText(const TextField& field, const Rect& box, FontLibrary& fonts) {
     TextLayout out;
+    out.fonts = &fonts;
     const TextFormat& f = field.format();
-    Prepared p = prepare(field);
+    Prepared p = prepare(field, fonts);
     const bool ownWrap = field.wordWrap() && field.boxWidth() > 0;
     // Auto-sized fields grow with their text; the others keep it inside their box.
     const bool boxed =
@@ -342,7 +343,8 @@ TextLayout layoutText(const TextField& field, const Rect& box) {
 }
 
 Point FontMeasurer::measure(const TextField& field) const {
-    const TextLayout l = layoutText(field, Rect{0, 0, field.boxWidth(), field.boxHeight()});
+    const TextLayout l =
+        layoutText(field, Rect{0, 0, field.boxWidth(), field.boxHeight()}, *fonts_);
     return {l.width, l.height};
 }
 

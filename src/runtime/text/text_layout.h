@@ -27,6 +27,7 @@ struct LineBox {
 };
 
 struct TextLayout {
+    FontLibrary* fonts = nullptr;  // whose faces the glyphs are drawn from
     std::vector<PlacedGlyph> glyphs;
     std::vector<LineBox> lines;
     double size = 12;   // font size in local units: the format's, or less where the text shrank
@@ -61,15 +62,20 @@ inline constexpr double kMinFitScale = 0.7;
 //     and what still does not fit is left out a whole glyph at a time, an ellipsis in its place
 //     (never a glyph cut in half, nothing outside the box).
 // Shrunk text stays centred on the height the text would take at its own size.
-TextLayout layoutText(const TextField& field, const Rect& box);
+TextLayout layoutText(const TextField& field, const Rect& box, FontLibrary& fonts);
 
 // Decodes UTF-8; malformed bytes become U+FFFD, so damaged text still shows something.
 std::u32string decodeUtf8(std::string_view s);
 
-// The measurer installed into TextField: the size of the laid-out text from the real fonts.
+// The measurer the renderer installs in a stage's services: the size of the laid-out text from
+// that stage's fonts.
 class FontMeasurer final : public TextMeasurer {
   public:
+    explicit FontMeasurer(std::shared_ptr<FontLibrary> fonts) : fonts_(std::move(fonts)) {}
     Point measure(const TextField& field) const override;
+
+  private:
+    std::shared_ptr<FontLibrary> fonts_;
 };
 
 }  // namespace zr::text
