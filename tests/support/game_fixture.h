@@ -22,6 +22,10 @@
 #include "runtime/log.h"
 #include "runtime/stage.h"
 
+namespace zr {
+class ArtLibrary;
+}
+
 namespace zv::testing {
 
 struct DeviceSetup {
@@ -49,6 +53,10 @@ class GameFixture {
     std::unique_ptr<zp::SimulatedAdNetwork> ads;
     zp::AdNetwork* customAds = nullptr;
     std::shared_ptr<Linker> document;
+    // When set before start(): the compiled art at this path (library.json) instead of the
+    // small art drawn in code.
+    std::string artLibrary;
+    std::shared_ptr<zr::ArtLibrary> loadedArt;
 
     GameFixture() { zr::Log::setEcho(false); }
     ~GameFixture() { stop(); }
