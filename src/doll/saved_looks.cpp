@@ -1,5 +1,7 @@
 #include "doll/saved_looks.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "app/global.h"
@@ -60,6 +62,8 @@ std::vector<std::string> SavedLooks::codes(int doll) {
 SavedLooks::Kept SavedLooks::keep(int doll, const std::string& code) {
     if (!refusal(code, doll).empty()) return Kept::Refused;
     auto list = codes(doll);
+    // The same look twice would only crowd the gallery.
+    if (std::find(list.begin(), list.end(), code) != list.end()) return Kept::Already;
     if (list.size() >= kPerDoll) return Kept::Full;
     list.push_back(code);
     store(doll, list);

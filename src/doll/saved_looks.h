@@ -23,9 +23,10 @@ class SavedLooks {
     // this doll is dropped from the store, with one log line.
     static std::vector<std::string> codes(int doll);
 
-    enum class Kept { Added, Full, Refused };
-    // Adds a look code of that doll at the end. Full when twelve are kept already (nothing
-    // changes: the player is asked first); Refused for a code that is not one of the doll's.
+    enum class Kept { Added, Already, Full, Refused };
+    // Adds a look code of that doll at the end. Already when that look is kept (nothing
+    // changes); Full when twelve are kept already (nothing changes: the player is asked
+    // first); Refused for a code that is not one of the doll's.
     static Kept keep(int doll, const std::string& code);
     // Drops the oldest look and adds the code at the end.
     static void replaceOldest(int doll, const std::string& code);

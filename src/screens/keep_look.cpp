@@ -48,6 +48,7 @@ void KeepLook::keepShown(int index) {
     }
     switch (SavedLooks::keep(index, *code)) {
         case SavedLooks::Kept::Added:
+        case SavedLooks::Kept::Already:
             notice(I18n::getInstance().getText("_look_kept", "Look kept"));
             break;
         case SavedLooks::Kept::Full:

@@ -96,6 +96,8 @@ TEST_F(SavedLooksGame, TheKeepButtonStoresTheLookShownThroughTheSettings) {
     EXPECT_EQ(g->stored()["saved_looks"]["doll0"], nlohmann::json::array({code}))
         << "written to the settings store at once";
     EXPECT_EQ(notice(), "Look kept");
+    ASSERT_TRUE(g->tap("_btn_keep"));
+    EXPECT_EQ(SavedLooks::codes(0), std::vector<std::string>{code}) << "kept once";
 
     // A save that never reaches the store (the game killed while writing) keeps the copy
     // before it, whole: after a restart the first look is there and nothing else.
