@@ -31,6 +31,8 @@ constexpr int kColumns = 4;
 constexpr double kCellWidth = 100, kCellHeight = 160, kGap = 8;
 constexpr double kPictureWidth = 88, kPictureHeight = 148;
 constexpr double kMarkX = 86, kMarkY = 14;
+// Where a doll card's gallery button sits, from the card's centre, in the card's units.
+constexpr zr::Point kCardCorner{-90, 122};
 
 struct Cache {
     std::map<std::string, std::shared_ptr<zr::PixelBuffer>> pictures;
@@ -214,6 +216,11 @@ void wireGalleryButtons() {
     for (const auto& [index, record] : Global::dolls) {
         auto button = UI::getObjByName("_btn_gallery_" + std::to_string(index));
         if (!button) continue;
+        // On the card's lower left corner whatever the screen's shape (the cards keep their
+        // proportions while the layout spreads them with the screen).
+        if (auto card = UI::getObjByName("_btn_pick_" + std::to_string(index)))
+            button->setPosition(card->x() + kCardCorner.x * card->scaleX(),
+                                card->y() + kCardCorner.y * card->scaleY());
         const int doll = index;
         Garbage::prepareListener(*button, zr::ev::kClick,
                                  [doll](zr::Event&) { LookGalleryDialog::open(doll); });
