@@ -9,6 +9,7 @@
 #include "platform/device_profile.h"
 #include "platform/http_client.h"
 #include "platform/link_opener.h"
+#include "platform/link_sharer.h"
 #include "platform/picture_decoder.h"
 #include "platform/settings_storage.h"
 #include "platform/sound.h"
@@ -40,6 +41,7 @@ class Services {
     std::unique_ptr<ImageDecoder> images;
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<LinkOpener> links;
+    std::unique_ptr<LinkSharer> sharer;
     std::unique_ptr<AdNetwork> ads;
 
     // Game thread, once per turn of the loop: delivers answers that arrived from other threads.

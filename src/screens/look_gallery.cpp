@@ -30,9 +30,7 @@ const bool registered = Resets::add(&LookThumbnails::reset);
 constexpr int kColumns = 4;
 constexpr double kCellWidth = 100, kCellHeight = 160, kGap = 8;
 constexpr double kPictureWidth = 88, kPictureHeight = 148;
-constexpr double kMarkX = 86, kMarkY = 14;
-// Where a doll card's gallery button sits, from the card's centre, in the card's units.
-constexpr zr::Point kCardCorner{-90, 122};
+constexpr double kMarkX = 88, kMarkY = 12;
 
 struct Cache {
     std::map<std::string, std::shared_ptr<zr::PixelBuffer>> pictures;
@@ -214,16 +212,21 @@ void LookGalleryDialog::wear(const std::string& code) {
 
 void wireGalleryButtons() {
     for (const auto& [index, record] : Global::dolls) {
-        auto button = UI::getObjByName("_btn_gallery_" + std::to_string(index));
+        auto card = std::dynamic_pointer_cast<zr::Container>(
+            UI::getObjByName("_btn_pick_" + std::to_string(index)));
+        auto button = card ? card->childByName("btn_gallery") : nullptr;
         if (!button) continue;
-        // On the card's lower left corner whatever the screen's shape (the cards keep their
-        // proportions while the layout spreads them with the screen).
-        if (auto card = UI::getObjByName("_btn_pick_" + std::to_string(index)))
-            button->setPosition(card->x() + kCardCorner.x * card->scaleX(),
-                                card->y() + kCardCorner.y * card->scaleY());
+        UI::setAnimDefaultForBtns(button);
+        // The button lies on its card: what it takes must not reach the card too (a press
+        // would bounce the card, a click pick the doll).
+        // (Beside the press feedback's own listener, so not through Garbage, which keeps one
+        // listener of a type per object; it goes with the card.)
+        button->addEventListener(zr::ev::kPointerDown, [](zr::Event& e) { e.stopPropagation(); });
         const int doll = index;
-        Garbage::prepareListener(*button, zr::ev::kClick,
-                                 [doll](zr::Event&) { LookGalleryDialog::open(doll); });
+        Garbage::prepareListener(*button, zr::ev::kClick, [doll](zr::Event& e) {
+            e.stopPropagation();
+            LookGalleryDialog::open(doll);
+        });
     }
 }
 

@@ -58,7 +58,7 @@ class LookGalleryDialog : public Dialog {
     std::vector<Waiting> waiting_;
 };
 
-// On the menu: each doll card's `_btn_gallery_` n button opens doll n's gallery.
+// On the menu: the `btn_gallery` on doll n's card (`_btn_pick_` n) opens doll n's gallery.
 void wireGalleryButtons();
 
 // Dresses a doll in a saved look and goes to its show; items the player does not own are left

@@ -6,6 +6,7 @@
 #include "app/nav.h"
 #include "doll/doll.h"
 #include "runtime/text_field.h"
+#include "screens/look_share.h"
 #include "store/store.h"
 #include "ui/anim_counter.h"
 #include "ui/garbage.h"
@@ -27,6 +28,8 @@ std::shared_ptr<zr::TextField> wonLabel(const std::shared_ptr<zr::DisplayObject>
 void Sc_final_show::enter() {
     KScene::enter();
     const auto dolls = placeFinishedDolls();
+    for (const auto& d : dolls)
+        logLookCode(*d);
     background.show();
     if (auto reset = UI::getObjByName("_btn_reset"))
         Garbage::pushAndPrepareListener(Garbage::kAll, reset, zr::ev::kClick, [](zr::Event&) {

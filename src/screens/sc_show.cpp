@@ -7,6 +7,7 @@
 #include "doll/doll.h"
 #include "runtime/container.h"
 #include "screens/keep_look.h"
+#include "screens/look_share.h"
 #include "screens/show_stage.h"
 #include "ui/ui.h"
 #include "ui/util.h"
@@ -26,6 +27,7 @@ void Sc_show::enter() {
         }
         KeepLook::enterShow(*nav.doll);
     }
+    wireShareButton(doll ? logLookCode(*doll) : std::nullopt);
     // Not tracked: it looks the button up when it fires, on whatever screen is shown then.
     Util::delayedFunctionCall(7000,
                               [] { UI::animBtnHighlight(UI::getObjByName("_btn_next"), 44); });
@@ -34,6 +36,7 @@ void Sc_show::enter() {
 }
 
 void Sc_show::exit(std::function<void()> callback) {
+    TryOn::end();
     KScene::exit(std::move(callback));
     KAds::getInstance().hideBanner();
 }

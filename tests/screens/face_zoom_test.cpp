@@ -35,8 +35,11 @@ struct FaceZoomGame : ::testing::Test {
         holder = UI::getObjByName("container_doll0");
         ASSERT_TRUE(doll && holder);
         baseScale = holder->scaleX();
-        // The cheek: the blush is worn from the start (the lips are not).
-        face = doll->getItemMC("blush")->getBounds(nullptr).center();
+        // Between the eyes, in the middle of the screen: away from the wheels at the sides,
+        // whose slots take touches a finger's width around them.
+        const zr::Point left = doll->getItemMC("eyes", 0)->getBounds(nullptr).center();
+        const zr::Point right = doll->getItemMC("eyes", 1)->getBounds(nullptr).center();
+        face = {(left.x + right.x) / 2, (left.y + right.y) / 2};
         const zr::DisplayObject* hit = g.stage->hitTarget(face);
         ASSERT_TRUE(hit && hit->isDescendantOf(doll->mc.get()));
     }
@@ -133,7 +136,7 @@ TEST_F(FaceZoomGame, TheZoomTakesAQuarterSecondAroundTheTappedPoint) {
     EXPECT_LT(midway, 1.99);
     g.runFor(200);
     EXPECT_NEAR(zoom(), 2, 1e-9);
-    // The face stays under the finger (the cheek is well inside the doll, so nothing clamps).
+    // The face stays under the finger (the point is well inside the doll, so nothing clamps).
     const zr::Point now = holder->localToGlobal(local);
     EXPECT_NEAR(now.x, face.x, 1);
     EXPECT_NEAR(now.y, face.y, 1);

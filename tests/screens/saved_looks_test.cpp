@@ -67,7 +67,8 @@ struct SavedLooksGame : ::testing::Test {
     std::shared_ptr<LookGalleryDialog> openGallery() {
         Nav::go("menu");
         g->runFor(1500);
-        EXPECT_TRUE(g->tap("_btn_gallery_0"));
+        EXPECT_TRUE(g->tap("_btn_pick_0/btn_gallery"));
+        EXPECT_EQ(g->scene(), "menu") << "the card under it is not picked";
         g->runFor(50);
         return std::dynamic_pointer_cast<LookGalleryDialog>(UI::getObjByName("look_gallery_dlg"));
     }

@@ -202,9 +202,18 @@
 
   // The game's options from the address: ?lang=fr&seed=3&ads=fill=0.5
   const args = [];
-  for (const name of ["lang", "seed", "ads"])
+  for (const name of ["lang", "seed", "ads", "parental-gate"])
     if (query.get(name)) args.push("--" + name, query.get(name));
   if (query.get("local-http")) args.push("--local-http");
+  // A shared look: #look=CODE opens it on its doll's show. The game checks the code; the page
+  // only hands it over (one argument, never interpreted here).
+  const shared = new URLSearchParams(location.hash.slice(1)).get("look");
+  if (shared !== null) args.push("--look", shared);
+  // A look link opened in a tab that already plays changes only the fragment: start again so
+  // the game sees it (the settings are in the page's storage; nothing is lost).
+  window.addEventListener("hashchange", function () {
+    if (new URLSearchParams(location.hash.slice(1)).get("look") !== null) location.reload();
+  });
 
   window.Module = {
     arguments: args,

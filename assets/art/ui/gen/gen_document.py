@@ -105,7 +105,8 @@ def show(name, doll, bg):
     return scene(name, [
         layer('back', use(bg, 'bg__scNB')),
         layer('doll', use('ui_doll_container', 'container_doll%d__scV' % doll, T(320, 150, 1.12))),
-        layer('buttons', use('ui_btn_next', '_btn_next__posTR', T(582, TOP_Y))),
+        layer('buttons', use('ui_btn_next', '_btn_next__posTR', T(582, TOP_Y)) +
+              use('ui_btn_share', '_btn_share__posTL', T(58, TOP_Y))),
     ])
 
 
