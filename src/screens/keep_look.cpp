@@ -71,7 +71,8 @@ void KeepLook::reset() {
 
 void KeepLook::notice(const std::string& text) {
     Linker* doc = Linker::getInstance();
-    auto note = Env::installed() ? Env::library().createAs<zr::Clip>("ui_look_notice") : nullptr;
+    // The game's notice pill, as the look links use it.
+    auto note = Env::installed() ? Env::library().createAs<zr::Clip>("ui_notice") : nullptr;
     if (!doc || !note) return;  // art without the note: the look is kept all the same
     if (auto label = std::dynamic_pointer_cast<zr::TextField>(note->childByName("lbl_notice"))) {
         label->setText(text);
