@@ -9,6 +9,7 @@
 #include "platform/http_client.h"
 #include "platform/link_opener.h"
 #include "platform/link_sharer.h"
+#include "platform/photo_saver.h"
 #include "platform/picture_decoder.h"
 #include "platform/settings_storage.h"
 #include "platform/sound.h"
@@ -29,6 +30,7 @@ struct Ports {
     zp::LinkOpener* links = nullptr;
     zp::LinkSharer* sharer = nullptr;
     zp::AdNetwork* ads = nullptr;
+    zp::PhotoSaver* photos = nullptr;
     zp::DeviceInfo device;
     // Milliseconds since 1970-01-01 UTC; the system clock when empty.
     std::function<double()> wallClock;

@@ -18,6 +18,7 @@ zp::ServiceOptions LaunchOptions::serviceOptions() const {
     s.allowLoopbackHttp = localHttp;
     s.realNetwork = updateServer.has_value();
     if (updateCa) s.caFile = *updateCa;
+    s.photoFolder = out;
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/kscene.h"
+#include "screens/look_tools.h"
 
 namespace zv {
 
@@ -21,6 +22,14 @@ class DressingScene : public KScene {
     void onHideCatBar() override;
     void onHideColorBar() override;
     void onShowColorBar() override;
+    void beforeLookChange() override { history.begin(*this); }
+    void afterLookChange() override {
+        history.end(*this);
+        showUndoState(history);
+    }
+
+    // The undo steps of this visit.
+    LookHistory history;
 
     // The makeup steps' closer look at the face (nullptr elsewhere).
     const FaceZoom* faceZoom() const { return zoom_.get(); }

@@ -7,6 +7,7 @@
 #include "doll/doll.h"
 #include "runtime/text_field.h"
 #include "screens/look_share.h"
+#include "screens/show_photo.h"
 #include "store/store.h"
 #include "ui/anim_counter.h"
 #include "ui/garbage.h"
@@ -42,6 +43,7 @@ void Sc_final_show::enter() {
     // Not tracked: it looks the button up when it fires.
     Util::delayedFunctionCall(10000,
                               [] { UI::animBtnHighlight(UI::getObjByName("_btn_reset"), 60); });
+    ShowPhoto::wire();
     enter_completed();
 }
 

@@ -8,6 +8,7 @@
 #include "runtime/container.h"
 #include "screens/keep_look.h"
 #include "screens/look_share.h"
+#include "screens/show_photo.h"
 #include "screens/show_stage.h"
 #include "ui/ui.h"
 #include "ui/util.h"
@@ -31,6 +32,7 @@ void Sc_show::enter() {
     // Not tracked: it looks the button up when it fires, on whatever screen is shown then.
     Util::delayedFunctionCall(7000,
                               [] { UI::animBtnHighlight(UI::getObjByName("_btn_next"), 44); });
+    ShowPhoto::wire();
     KAds::getInstance().showBanner();
     enter_completed();
 }
