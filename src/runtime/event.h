@@ -20,6 +20,7 @@ inline constexpr std::string_view kPointerMove = "pointerMove";
 inline constexpr std::string_view kPointerUp = "pointerUp";
 inline constexpr std::string_view kPointerOut = "pointerOut";
 inline constexpr std::string_view kClick = "click";
+inline constexpr std::string_view kWheel = "wheel";
 inline constexpr std::string_view kEnterFrame = "enterFrame";
 inline constexpr std::string_view kAdded = "added";
 inline constexpr std::string_view kRemoved = "removed";
@@ -85,6 +86,14 @@ class PointerEvent : public Event {
     Point stagePoint;
     Point localPoint;
     int pointerId;
+};
+
+// A turn of the mouse wheel over a point: positive `delta` away from the user (zoom in).
+class WheelEvent : public PointerEvent {
+  public:
+    WheelEvent(Point stagePoint, double delta)
+        : PointerEvent(ev::kWheel, stagePoint), delta(delta) {}
+    double delta;
 };
 
 // Key codes the runtime knows by name; other keys carry their platform code.

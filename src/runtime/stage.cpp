@@ -275,6 +275,13 @@ void Stage::pointerUp(Point p, int pointerId) {
     }
 }
 
+void Stage::wheel(Point p, double delta) {
+    if (!std::isfinite(delta) || delta == 0) return;
+    auto target = hitTarget(p)->sharedFromThis();
+    WheelEvent e(p, delta);
+    target->dispatchEvent(e);
+}
+
 bool Stage::keyDown(int keyCode) {
     KeyEvent e(ev::kKeyDown, keyCode);
     dispatchEvent(e);

@@ -68,6 +68,8 @@ class Stage : public Container {
     void pointerDown(Point p, int pointerId = 0);
     void pointerMove(Point p, int pointerId = 0);
     void pointerUp(Point p, int pointerId = 0);
+    // The mouse wheel turned by `delta` notches over p (desktop and browser windows).
+    void wheel(Point p, double delta);
     // Returns true when a listener prevented the key's default action.
     bool keyDown(int keyCode);
     void activate();

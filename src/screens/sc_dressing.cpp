@@ -3,10 +3,12 @@
 #include <exception>
 #include <string>
 
+#include "app/env.h"
 #include "app/global.h"
 #include "doll/doll.h"
 #include "runtime/container.h"
 #include "runtime/log.h"
+#include "screens/face_zoom.h"
 #include "ui/ui.h"
 
 namespace zv {
@@ -19,10 +21,15 @@ void setPointerVisible(const char* name, bool visible) {
 
 }  // namespace
 
+DressingScene::~DressingScene() = default;
+
 void DressingScene::enter() {
     KScene::enter();
     if (Global::_nav.doll) doll = Doll::getInstance(*Global::_nav.doll);
     placeDoll();
+    if (zoomable_ && doll && doll->mc && doll->mc->parent() && doll->mc->parent()->isOnStage())
+        zoom_ = std::make_shared<FaceZoom>(Env::stage(), doll->mc->parent()->sharedFromThis(),
+                                           doll->mc);
     try {
         parseItemBar(zr::as<zr::Clip>(UI::getObjByName("cat_wheel")),
                      zr::as<zr::Clip>(UI::getObjByName("color_wheel")),
@@ -54,6 +61,11 @@ void DressingScene::placeDoll() {
                                             : record->second->full_dif_scale;
     }
     if (dif) doll->mc->setScale(doll->init_scale + *dif / 100);
+}
+
+void DressingScene::exit(std::function<void()> callback) {
+    zoom_.reset();  // touches during the way out change nothing
+    KScene::exit(std::move(callback));
 }
 
 void DressingScene::onHideCatBar() {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include "app/kscene.h"
 #include "screens/look_tools.h"
 
 namespace zv {
+
+class FaceZoom;
 
 // A dressing screen: the doll of the walk in its container at the step's scale, and the item
 // bar with the categories the step record names. The screen classes differ only in the scale
@@ -12,7 +16,9 @@ class DressingScene : public KScene {
   public:
     enum class Framing { Head, Full };
 
+    ~DressingScene() override;
     void enter() override;
+    void exit(std::function<void()> callback) override;
     void onHideCatBar() override;
     void onHideColorBar() override;
     void onShowColorBar() override;
@@ -25,19 +31,26 @@ class DressingScene : public KScene {
     // The undo steps of this visit.
     LookHistory history;
 
+    // The makeup steps' closer look at the face (nullptr elsewhere).
+    const FaceZoom* faceZoom() const { return zoom_.get(); }
+
   protected:
-    explicit DressingScene(Framing framing) : framing_(framing) {}
+    enum class Zoom { Off, Face };
+    explicit DressingScene(Framing framing, Zoom zoom = Zoom::Off)
+        : framing_(framing), zoomable_(zoom == Zoom::Face) {}
 
   private:
     void placeDoll();
     Framing framing_;
+    bool zoomable_;
+    std::shared_ptr<FaceZoom> zoom_;
 };
 
 // Head-close screens fall back on the doll's `head_dif_scale`, full-figure ones on
 // `full_dif_scale`.
 class Sc_makeup : public DressingScene {
   public:
-    Sc_makeup() : DressingScene(Framing::Head) {}
+    Sc_makeup() : DressingScene(Framing::Head, Zoom::Face) {}
 };
 class Sc_hairstyle : public DressingScene {
   public:

@@ -9,6 +9,7 @@
 #include "app/value_conversions.h"
 #include "doll/progress.h"
 #include "runtime/container.h"
+#include "screens/look_gallery.h"
 #include "store/store.h"
 #include "ui/anim_counter.h"
 #include "ui/garbage.h"
@@ -66,6 +67,7 @@ void Sc_menu::enter() {
         });
     KAds::getInstance().showBanner();
     if (Linker* doc = Linker::getInstance()) wireCrossPromotion(*doc);
+    wireGalleryButtons();
     enter_completed();
 }
 

@@ -6,6 +6,7 @@
 #include "app/global.h"
 #include "doll/doll.h"
 #include "runtime/container.h"
+#include "screens/keep_look.h"
 #include "screens/look_share.h"
 #include "screens/show_photo.h"
 #include "screens/show_stage.h"
@@ -25,6 +26,7 @@ void Sc_show::enter() {
                 UI::getObjByName("container_doll" + std::to_string(*nav.doll)));
             standDoll(*doll, holder.get(), difScale(*record->second));
         }
+        KeepLook::enterShow(*nav.doll);
     }
     wireShareButton(doll ? logLookCode(*doll) : std::nullopt);
     // Not tracked: it looks the button up when it fires, on whatever screen is shown then.

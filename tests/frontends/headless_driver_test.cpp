@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <vector>
 
 #include "frontends/headless/driver.h"
 #include "frontends/headless/object_path.h"
@@ -143,6 +145,36 @@ TEST(HeadlessDriver, WaitAdvancesVirtualTimeAndDragMovesThePointer) {
     ASSERT_EQ(moves.size(), 4u);
     EXPECT_EQ(moves.back(), (Point{100, 200}));
     EXPECT_EQ(moves[1], (Point{50, 100}));
+}
+
+TEST(HeadlessDriver, PinchSpreadsTwoFingersAroundTheCentre) {
+    World w;
+    // Per finger: where it went down, where it was last, and where it was lifted.
+    std::map<int, std::vector<Point>> downs, ups;
+    std::map<int, Point> last;
+    auto record = [](std::map<int, std::vector<Point>>& into) {
+        return [&into](Event& e) {
+            auto& p = static_cast<PointerEvent&>(e);
+            into[p.pointerId].push_back(p.stagePoint);
+        };
+    };
+    w.stage->addEventListener(ev::kPointerDown, record(downs));
+    w.stage->addEventListener(ev::kPointerUp, record(ups));
+    w.stage->addEventListener(ev::kPointerMove, [&](Event& e) {
+        auto& p = static_cast<PointerEvent&>(e);
+        last[p.pointerId] = p.stagePoint;
+    });
+    HeadlessDriver d(*w.stage, w.clock, w.hooks(), "/tmp");
+    d.pinch({320, 500}, 2, 250);
+    EXPECT_EQ(w.clock.nowMs(), 250);
+    // Fingers 1 and 2 (never the mouse's 0), a fifth of the 640 px screen apart, then twice that.
+    ASSERT_EQ(downs.size(), 2u);
+    EXPECT_EQ(downs[1], (std::vector<Point>{{256, 500}}));
+    EXPECT_EQ(downs[2], (std::vector<Point>{{384, 500}}));
+    EXPECT_EQ(last[1], (Point{192, 500}));
+    EXPECT_EQ(last[2], (Point{448, 500}));
+    EXPECT_EQ(ups[1], (std::vector<Point>{{192, 500}}));
+    EXPECT_EQ(ups[2], (std::vector<Point>{{448, 500}}));
 }
 
 }  // namespace

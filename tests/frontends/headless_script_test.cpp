@@ -69,6 +69,11 @@ TEST(HeadlessScript, RejectsBrokenLinesWithTheirNumber) {
         {"tap a b", "line 1: usage: tap PATH"},
         {"tapxy 1", "line 1: usage: tapxy X Y"},
         {"drag 1 2 3 4", "line 1: usage: drag X1 Y1 X2 Y2 MS"},
+        {"pinch 1 2 3", "line 1: usage: pinch X Y SCALE MS"},
+        {"pinch 1 2 0 250", "line 1: pinch needs a scale from 0.1 to 10"},
+        {"pinch 1 2 11 250", "line 1: pinch needs a scale from 0.1 to 10"},
+        {"pinch 1 2 2 3600001", "line 1: pinch needs a time from 0 to 3600000 ms"},
+        {"pinch 1 2000000 2 250", "line 1: pinch needs coordinates within 1000000 pixels"},
         {"back now", "line 1: usage: back"},
         {"frame a.png", "line 1: usage: frame"},
         {"expect-setting global _coins", "line 1: usage: expect-setting GROUP KEY VALUE"},
@@ -82,9 +87,12 @@ TEST(HeadlessScript, RejectsBrokenLinesWithTheirNumber) {
 }
 
 TEST(HeadlessScript, TheLongestWaitIsAccepted) {
-    const auto s = parseScript("wait 3600000\ndrag 0 0 1000000 -1000000 3600000\n");
+    const auto s = parseScript(
+        "wait 3600000\ndrag 0 0 1000000 -1000000 3600000\npinch 540 700 0.1 3600000\n"
+        "pinch 540 700 10 0\n");
     ASSERT_TRUE(s.ok()) << s.error;
     EXPECT_EQ(s.commands[0].numbers, std::vector<double>{3600000});
+    EXPECT_EQ(s.commands[2].numbers, (std::vector<double>{540, 700, 0.1, 3600000}));
 }
 
 class ScriptFileTest : public ::testing::Test {

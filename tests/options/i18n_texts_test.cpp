@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -49,6 +50,14 @@ const std::vector<std::pair<std::string, std::string>> kEnglish = {
     {"_please_rate_us", "Please take a moment to rate us and leave us your comments."},
     {"_never", "Never"},
     {"_not_now", "Not now"},
+    {"_my_looks", "My looks"},
+    {"_no_looks", "No looks kept yet. Keep one on the show!"},
+    {"_gallery_full", "The gallery is full"},
+    {"_replace_oldest", "Replace the oldest look with this one?"},
+    {"_replace", "Replace"},
+    {"_cancel", "Cancel"},
+    {"_look_kept", "Look kept"},
+    {"_left_off", "Left off, no longer yours: {n}"},
     {"_look_not_opened", "That look link could not be opened"},
 };
 
@@ -60,7 +69,8 @@ const std::vector<std::pair<std::string, std::string>> kSameAsEnglish = {
 };
 
 // Buttons hold a word or two; a sentence there would not fit the art.
-const std::set<std::string> kButtonKeys = {"_buy", "_rent", "_never", "_not_now"};
+const std::set<std::string> kButtonKeys = {"_buy",     "_rent",    "_never",
+                                           "_not_now", "_replace", "_cancel"};
 constexpr std::size_t kMaxButtonLength = 18;  // code points
 
 // Captions under buttons, and the number words the adult check puts into its sentence, written
@@ -331,12 +341,18 @@ TEST_P(I18nLanguage, HasEveryKeyWithCleanText) {
         EXPECT_NE(t->front(), ' ') << key;
         EXPECT_NE(t->back(), ' ') << key;
         EXPECT_EQ(t->find("  "), std::string::npos) << key << ": double space";
+        if (key == "_left_off") {
+            EXPECT_NE(t->find("{n}"), std::string::npos) << "the number";
+        }
     }
 }
 
 TEST_P(I18nLanguage, UsesOnlyItsOwnAlphabet) {
     for (const std::string& key : expectedKeys()) {
-        for (char32_t c : u32(text(key))) {
+        // "{n}" is where the game writes a number.
+        std::string t = text(key);
+        if (const auto at = t.find("{n}"); at != std::string::npos) t.erase(at, 3);
+        for (char32_t c : u32(t)) {
             const auto foreign = foreignCharacter(GetParam(), c);
             EXPECT_FALSE(foreign.has_value()) << key << ": " << foreign.value_or("");
         }
@@ -362,11 +378,21 @@ TEST_P(I18nLanguage, EndsSentencesLikeTheEnglish) {
     const auto endsWithAny = [](const std::u32string& s, const std::u32string& marks) {
         return !s.empty() && marks.find(s.back()) != std::u32string::npos;
     };
-    EXPECT_TRUE(endsWithAny(u32(text("_like_this_game")), U"?？")) << "the question";
-    EXPECT_TRUE(endsWithAny(u32(text("_please_rate_us")), U".。")) << "the request";
+    // The questions, the request and the call to keep a look end as in English; nothing else
+    // ends a sentence.
+    const std::map<std::string, std::u32string> sentences = {
+        {"_like_this_game", U"?？"},
+        {"_replace_oldest", U"?？"},
+        {"_please_rate_us", U".。"},
+        {"_no_looks", U"!！"},
+    };
     for (const std::string& key : expectedKeys()) {
-        if (key == "_like_this_game" || key == "_please_rate_us") continue;
-        EXPECT_FALSE(endsWithAny(u32(text(key)), U".?!。？！")) << key;
+        auto s = sentences.find(key);
+        if (s != sentences.end()) {
+            EXPECT_TRUE(endsWithAny(u32(text(key)), s->second)) << key;
+        } else {
+            EXPECT_FALSE(endsWithAny(u32(text(key)), U".?!。？！")) << key;
+        }
     }
 }
 

@@ -201,7 +201,13 @@ std::shared_ptr<const ClipSymbol> GameFixture::buildArt(Library& library) {
 void GameFixture::start(const DeviceSetup& d) {
     stage = Stage::create(d.width, d.visibleHeight, clock);
     loop = std::make_unique<FrameLoop>(*stage);
-    auto art = buildArt(stage->library());
+    std::shared_ptr<const ClipSymbol> art;
+    if (artLibrary.empty()) {
+        art = buildArt(stage->library());
+    } else {
+        loadedArt = ArtLibrary::load(artLibrary, stage->library(), {d.width / 640.0, {}});
+        art = std::dynamic_pointer_cast<const ClipSymbol>(stage->library().find("document"));
+    }
     stage->library().addAsset("background", "/music/background.ogg");
     Ports ports;
     ports.settings = &settings;
@@ -223,6 +229,7 @@ void GameFixture::stop() {
     if (!stage) return;
     document.reset();
     Game::shutdown();
+    loadedArt.reset();
     http.reset();
     ads.reset();
     loop.reset();

@@ -22,6 +22,10 @@
 #include "runtime/log.h"
 #include "runtime/stage.h"
 
+namespace zr {
+class ArtLibrary;
+}
+
 namespace zv::testing {
 
 struct DeviceSetup {
@@ -51,6 +55,10 @@ class GameFixture {
     // Where photos of the shows go; none unless a test sets one before start().
     zp::PhotoSaver* photos = nullptr;
     std::shared_ptr<Linker> document;
+    // When set before start(): the compiled art at this path (library.json) instead of the
+    // small art drawn in code.
+    std::string artLibrary;
+    std::shared_ptr<zr::ArtLibrary> loadedArt;
 
     GameFixture() { zr::Log::setEcho(false); }
     ~GameFixture() { stop(); }

@@ -173,6 +173,9 @@ class InputRouter {
                 if (e.button.button == SDL_BUTTON_LEFT)
                     release({double(e.button.x), double(e.button.y)});
                 break;
+            case SDL_MOUSEWHEEL:
+                wheel(e.wheel);
+                break;
             case SDL_KEYDOWN:
                 key(e.key);
                 break;
@@ -194,6 +197,7 @@ class InputRouter {
         }
     }
     void move(zr::Point p) {
+        lastMouse_ = p;
         if (touching_ || screen_.onStage(p)) stage_.pointerMove(screen_.toStage(p));
     }
     void release(zr::Point p) {
@@ -204,6 +208,13 @@ class InputRouter {
             back();
         }
         backPressed_ = false;
+    }
+    void wheel(const SDL_MouseWheelEvent& w) {
+        // The wheel's own position would be in window pixels; motion events arrive in device
+        // pixels, so the pointer is where the last one left it.
+        const zr::Point p = lastMouse_;
+        const double notches = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -w.y : w.y;
+        if (screen_.onStage(p)) stage_.wheel(screen_.toStage(p), notches);
     }
     void back() {
         if (!stage_.keyDown(zr::key::kBack))
@@ -257,6 +268,7 @@ class InputRouter {
     const DeviceScreen& screen_;
     bool quit_ = false, screenshot_ = false, exposed_ = true;
     bool touching_ = false, backPressed_ = false;
+    zr::Point lastMouse_{};
     bool active_ = true;  // the application starts in front
 };
 

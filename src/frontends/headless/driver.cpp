@@ -101,6 +101,27 @@ void HeadlessDriver::drag(zr::Point from, zr::Point to, double ms) {
     stage_.pointerUp(to);
 }
 
+void HeadlessDriver::pinch(zr::Point centre, double scale, double ms) {
+    // The fingers start a fifth of the screen's width apart; ids 1 and 2, so that neither is
+    // taken for the mouse (id 0).
+    const double half = stage_.stageWidth() / 10.0;
+    auto at = [&](int side, double spread) {
+        return zr::Point{centre.x + side * half * spread, centre.y};
+    };
+    stage_.pointerDown(at(-1, 1), 1);
+    stage_.pointerDown(at(1, 1), 2);
+    const double step = stage_.frameRate() > 0 ? 1000.0 / stage_.frameRate() : 50.0;
+    const int steps = std::max(1, static_cast<int>(std::ceil(ms / step)));
+    for (int i = 1; i <= steps; ++i) {
+        wait(ms / steps);
+        const double spread = 1 + (scale - 1) * double(i) / steps;
+        stage_.pointerMove(at(-1, spread), 1);
+        stage_.pointerMove(at(1, spread), 2);
+    }
+    stage_.pointerUp(at(-1, scale), 1);
+    stage_.pointerUp(at(1, scale), 2);
+}
+
 std::string HeadlessDriver::execute(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     switch (c.kind) {
@@ -114,6 +135,9 @@ std::string HeadlessDriver::execute(const ScriptCommand& c) {
             return "";
         case K::Drag:
             drag({c.numbers[0], c.numbers[1]}, {c.numbers[2], c.numbers[3]}, c.numbers[4]);
+            return "";
+        case K::Pinch:
+            pinch({c.numbers[0], c.numbers[1]}, c.numbers[2], c.numbers[3]);
             return "";
         case K::Back:
             stage_.keyDown(zr::key::kBack);

@@ -56,6 +56,9 @@ class HeadlessDriver {
     std::string tap(std::string_view path);
     void tapAt(zr::Point p);
     void drag(zr::Point from, zr::Point to, double ms);
+    // Two fingers around `centre`, side by side, spread (scale > 1) or closed (< 1) by `scale`
+    // over `ms`, then lifted.
+    void pinch(zr::Point centre, double scale, double ms);
 
   private:
     std::string execute(const ScriptCommand& c);

@@ -46,6 +46,7 @@ const Grammar kGrammar[] = {
     {"tap", ScriptCommand::Kind::Tap, Grammar::Path, 0, "tap PATH"},
     {"tapxy", ScriptCommand::Kind::TapXY, Grammar::Numbers, 2, "tapxy X Y"},
     {"drag", ScriptCommand::Kind::Drag, Grammar::Numbers, 5, "drag X1 Y1 X2 Y2 MS"},
+    {"pinch", ScriptCommand::Kind::Pinch, Grammar::Numbers, 4, "pinch X Y SCALE MS"},
     {"back", ScriptCommand::Kind::Back, Grammar::None, 0, "back"},
     {"deactivate", ScriptCommand::Kind::Deactivate, Grammar::None, 0, "deactivate"},
     {"activate", ScriptCommand::Kind::Activate, Grammar::None, 0, "activate"},
@@ -75,8 +76,15 @@ std::string parseArguments(const Grammar& g, std::string_view rest, ScriptComman
             if (!rest.empty()) return usage;
             for (int i = 0; i < g.numberCount; ++i) {
                 const double v = cmd.numbers[static_cast<std::size_t>(i)];
+                const bool isPinch = g.kind == ScriptCommand::Kind::Pinch;
                 const bool isTime = g.kind == ScriptCommand::Kind::Wait ||
-                                    (g.kind == ScriptCommand::Kind::Drag && i == 4);
+                                    (g.kind == ScriptCommand::Kind::Drag && i == 4) ||
+                                    (isPinch && i == 3);
+                if (isPinch && i == 2) {
+                    if (!(v >= kMinPinchScale && v <= kMaxPinchScale))
+                        return "pinch needs a scale from 0.1 to 10";
+                    continue;
+                }
                 if (isTime && !(v >= 0 && v <= kMaxScriptMs))
                     return std::string(g.name) + " needs a time from 0 to " +
                            std::to_string(static_cast<long long>(kMaxScriptMs)) + " ms";

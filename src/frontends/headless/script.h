@@ -16,6 +16,7 @@ struct ScriptCommand {
         Tap,
         TapXY,
         Drag,
+        Pinch,
         Back,
         Deactivate,
         Activate,
@@ -49,6 +50,9 @@ struct ParsedScript {
 constexpr double kMaxScriptMs = 3'600'000;
 constexpr double kMaxScriptCoordinate = 1'000'000;
 constexpr std::size_t kMaxScriptLineBytes = 4096;
+// A pinch spreads or closes two fingers by a factor within these.
+constexpr double kMinPinchScale = 0.1;
+constexpr double kMaxPinchScale = 10;
 
 ParsedScript parseScript(std::string_view text);
 

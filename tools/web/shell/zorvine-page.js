@@ -202,6 +202,13 @@
   canvas.addEventListener("pointermove", pointer(1));
   canvas.addEventListener("pointerup", pointer(2));
   canvas.addEventListener("pointercancel", pointer(2));
+  // The wheel zooms what the game lets it (the face on the makeup steps): a notch a turn.
+  canvas.addEventListener("wheel", function (e) {
+    if (!Module.calledRun || e.deltaY === 0) return;
+    e.preventDefault();
+    const p = stagePoint(e);
+    Module._zv_web_wheel(p[0], p[1], e.deltaY < 0 ? 1 : -1);
+  }, { passive: false });
 
   // Back: Escape, and the browser's own Back (one history entry stands in front of the game).
   history.pushState({ zorvine: true }, "");

@@ -117,6 +117,8 @@ def show(name, doll, bg):
         layer('doll', use('ui_doll_container', 'container_doll%d__scV' % doll, T(320, 150, 1.12))),
         layer('buttons', use('ui_btn_next', '_btn_next__posTR', T(582, TOP_Y)) + photo_button() +
               use('ui_btn_share', '_btn_share__posTL', T(152, TOP_Y))),
+        # Keeps the look shown in the doll's gallery; above the banner.
+        layer('keep', use('ui_btn_keep', '_btn_keep__posBL', T(80, 790))),
     ])
 
 

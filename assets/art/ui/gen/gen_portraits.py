@@ -154,13 +154,20 @@ def home_figure(bust):
     return s
 
 
+# The card's button to its doll's saved looks (ui_btn_gallery, drawn in gen_looks), on the
+# card's lower left corner.
+GALLERY = use('ui_btn_gallery', 'btn_gallery', 'translate(-84,116)')
+
+
 if __name__ == '__main__':
     body = ''
     body += symbol('ui_pick_card_girl', card(girl_bust(), '#ffd6e7', '#ff9cc8', 'pcGirl'), (140, 180))
     body += symbol('ui_pick_card_boy', card(boy_bust(), '#d6f0ff', '#8fd3ff', 'pcBoy', 'star'), (400, 180))
-    body += symbol('ui_btn_pick_0', use('ui_pick_card_girl') + use('ui_rosette', 'obj_above', 'translate(80,-124)', extra='visibility="hidden"'),
+    body += symbol('ui_btn_pick_0', use('ui_pick_card_girl') + use('ui_rosette', 'obj_above', 'translate(80,-124)', extra='visibility="hidden"') +
+                   GALLERY,
                    (140, 560), kind='clip')
-    body += symbol('ui_btn_pick_1', use('ui_pick_card_boy') + use('ui_rosette', 'obj_above', 'translate(80,-124)', extra='visibility="hidden"'),
+    body += symbol('ui_btn_pick_1', use('ui_pick_card_boy') + use('ui_rosette', 'obj_above', 'translate(80,-124)', extra='visibility="hidden"') +
+                   GALLERY,
                    (400, 560), kind='clip')
     body += symbol('ui_home_girl', home_figure(girl_bust()), (140, 820))
     body += symbol('ui_home_boy', home_figure(boy_bust()), (400, 820))
