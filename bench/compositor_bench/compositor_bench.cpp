@@ -4,7 +4,7 @@
 // same scene with nothing moving gives the cost of a still screen.
 //
 //   compositor_bench [--frames N] [--png FILE] [--still-particles] [--still-wheel] [--fonts DIR]
-//                    [--busy-only] [--kernels portable|sse2|avx2]
+//                    [--busy-only] [--kernels portable|sse2|simd128|avx2]
 //
 // --busy-only draws only the moving frames (no peer, copy or still frames), for profiling;
 // --kernels runs the row kernels of that instruction set (default: the widest there is).
@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
     }
     Log::setEcho(false);
     installRenderer();
-    for (auto l :
-         {raster::spans::Level::Portable, raster::spans::Level::Sse2, raster::spans::Level::Avx2})
+    for (auto l : {raster::spans::Level::Portable, raster::spans::Level::Sse2,
+                   raster::spans::Level::Simd128, raster::spans::Level::Avx2})
         if (kernels == raster::spans::name(l) && raster::spans::use(l) != l)
             std::printf("no %s kernels here\n", kernels.c_str());
     Scene scene;
@@ -242,14 +242,19 @@ int main(int argc, char** argv) {
     }
     std::vector<double> oursMs, cairoMs, copyMs, stillMs;
     std::int64_t dirty = 0;
+    int builds = 0, rects = 0;
     for (int i = 0; i < frames; ++i) {
         scene.step();
         auto t0 = WallClock::now();
         compositor.renderStage(*scene.stage, *ours);
         oursMs.push_back(ms(WallClock::now() - t0));
         dirty += compositor.stats().dirtyPixels;
+        builds += compositor.stats().cacheBuilds;
+        rects += compositor.stats().dirtyRects;
     }
     if (busyOnly) {
+        std::printf("%.1f rectangles and %.2f kept pictures built per moving frame\n",
+                    double(rects) / frames, double(builds) / frames);
         std::printf("ours median = %.3f ms\n", median(oursMs));
         return 0;
     }

@@ -129,7 +129,7 @@ TEST_P(RowKernelsTest, PaintingARowGivesTheOnePixelResult) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, RowKernelsTest,
                          ::testing::Values(spans::Level::Portable, spans::Level::Sse2,
-                                           spans::Level::Avx2),
+                                           spans::Level::Simd128, spans::Level::Avx2),
                          [](const auto& info) { return std::string(spans::name(info.param)); });
 
 }  // namespace

@@ -210,11 +210,9 @@ void withPut(const PixelColor& color, Fn&& fn) {
     }
 }
 
-// Source pixels reached by a device row, found analytically from where the row's pixel centres
-// map into the image, so that empty parts of the row are never visited. Returns false for an
-// empty span.
 // Whole pixels at or below / at or above t, for t already limited to a small range (no libm
 // call: without SSE4.1 floor and ceil are function calls, and this runs once per row).
+#if defined(__x86_64__) && !defined(__SSE4_1__)
 inline double floorSmall(double t) {
     const double i = static_cast<double>(static_cast<std::int64_t>(t));
     return i > t ? i - 1 : i;
@@ -223,6 +221,15 @@ inline double ceilSmall(double t) {
     const double i = static_cast<double>(static_cast<std::int64_t>(t));
     return i < t ? i + 1 : i;
 }
+#else
+// One instruction here (wasm, SSE4.1, ARM).
+inline double floorSmall(double t) {
+    return std::floor(t);
+}
+inline double ceilSmall(double t) {
+    return std::ceil(t);
+}
+#endif
 
 // Source pixels reached by a device row, found analytically from where the row's pixel centres
 // map into the image, so that empty parts of the row are never visited. The reciprocals are

@@ -24,17 +24,6 @@ std::uint32_t over1(std::uint32_t s, std::uint32_t d) {
     return s + mulPixel1(d, 255 - sa);
 }
 
-std::uint32_t bilerp1(const std::uint32_t* t, int stride, std::uint32_t wx, std::uint32_t wy) {
-    std::uint32_t out = 0;
-    for (int c = 0; c < 32; c += 8) {
-        auto ch = [&](std::uint32_t p) { return (p >> c) & 255; };
-        const std::uint32_t l = (ch(t[0]) * (256 - wy) + ch(t[stride]) * wy + 128) >> 8;
-        const std::uint32_t r = (ch(t[1]) * (256 - wy) + ch(t[stride + 1]) * wy + 128) >> 8;
-        out |= ((l * (256 - wx) + r * wx + 128) >> 8) << c;
-    }
-    return out;
-}
-
 inline __m256i mul255x(__m256i x, __m256i y) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
     return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
@@ -72,13 +61,9 @@ inline __m256i load4(const std::uint32_t* p0, const std::uint32_t* p1, const std
     return _mm256_inserti128_si256(_mm256_castsi128_si256(two(p0, p1)), two(p2, p3), 1);
 }
 
-inline const std::uint32_t* texel(const AffineRun& r, std::uint32_t u, std::uint32_t v) {
-    return r.pixels + static_cast<std::ptrdiff_t>(static_cast<std::int32_t>(v) >> 16) * r.stride +
-           (static_cast<std::int32_t>(u) >> 16);
-}
-
-template <bool kAlpha>
-void bilinearOverAvx2(const AffineRun& r, std::uint32_t alpha, std::uint32_t* dst, int count) {
+template <bool kAlpha, class Source>
+void bilinearOverAvx2(const AffineRun& r, Source src, std::uint32_t alpha, std::uint32_t* dst,
+                      int count) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i a16 = _mm256_set1_epi16(static_cast<short>(alpha));
     const __m128i low8 = _mm_set1_epi32(255);
@@ -93,19 +78,35 @@ void bilinearOverAvx2(const AffineRun& r, std::uint32_t alpha, std::uint32_t* ds
     const __m256i spreadPairs =
         _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 8, -1, 8, -1, 8,
                          -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
-    const auto du = static_cast<std::uint32_t>(r.du), dv = static_cast<std::uint32_t>(r.dv);
-    const std::uint32_t u0 = static_cast<std::uint32_t>(r.u), v0 = static_cast<std::uint32_t>(r.v);
-    __m128i U = _mm_setr_epi32(int(u0), int(u0 + du), int(u0 + 2 * du), int(u0 + 3 * du));
-    __m128i V = _mm_setr_epi32(int(v0), int(v0 + dv), int(v0 + 2 * dv), int(v0 + 3 * dv));
-    const __m128i U4 = _mm_set1_epi32(int(4 * du)), V4 = _mm_set1_epi32(int(4 * dv));
-    int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const std::uint32_t u = u0 + std::uint32_t(k) * du, v = v0 + std::uint32_t(k) * dv;
-        const std::uint32_t* p0 = texel(r, u, v);
-        const std::uint32_t* p1 = texel(r, u + du, v + dv);
-        const std::uint32_t* p2 = texel(r, u + 2 * du, v + 2 * dv);
-        const std::uint32_t* p3 = texel(r, u + 3 * du, v + 3 * dv);
-        const std::ptrdiff_t st = r.stride;
+    const std::ptrdiff_t st = src.below;
+    alignas(16) std::uint32_t pu[4], pv[4];
+    auto place = [&](int k, int n) {
+        for (int j = 0; j < 4; ++j) {
+            const auto at = static_cast<std::uint32_t>(k + (j < n ? j : n - 1));
+            pu[j] = static_cast<std::uint32_t>(r.u) + at * static_cast<std::uint32_t>(r.du);
+            pv[j] = static_cast<std::uint32_t>(r.v) + at * static_cast<std::uint32_t>(r.dv);
+        }
+    };
+    place(0, 4);
+    const auto du4 = 4 * static_cast<std::uint32_t>(r.du),
+               dv4 = 4 * static_cast<std::uint32_t>(r.dv);
+    __m128i U = _mm_load_si128(reinterpret_cast<const __m128i*>(pu));
+    __m128i V = _mm_load_si128(reinterpret_cast<const __m128i*>(pv));
+    const __m128i U4 = _mm_set1_epi32(static_cast<int>(du4)),
+                  V4 = _mm_set1_epi32(static_cast<int>(dv4));
+    for (int k = 0; k < count; k += 4) {
+        // The last block repeats its last sample in the lanes past the end (never stored), so
+        // that only texels the run reaches are read.
+        const int n = count - k < 4 ? count - k : 4;
+        if (n < 4) {
+            place(k, n);
+            U = _mm_load_si128(reinterpret_cast<const __m128i*>(pu));
+            V = _mm_load_si128(reinterpret_cast<const __m128i*>(pv));
+        }
+        const std::uint32_t* p0 = src.at(pu[0], pv[0], k + (0 < n ? 0 : n - 1));
+        const std::uint32_t* p1 = src.at(pu[1], pv[1], k + (1 < n ? 1 : n - 1));
+        const std::uint32_t* p2 = src.at(pu[2], pv[2], k + (2 < n ? 2 : n - 1));
+        const std::uint32_t* p3 = src.at(pu[3], pv[3], k + (3 < n ? 3 : n - 1));
         const __m256i top = load4(p0, p1, p2, p3);
         const __m256i bot = load4(p0 + st, p1 + st, p2 + st, p3 + st);
         const __m256i wx = _mm256_broadcastsi128_si256(_mm_and_si128(_mm_srli_epi32(U, 8), low8));
@@ -120,28 +121,37 @@ void bilinearOverAvx2(const AffineRun& r, std::uint32_t alpha, std::uint32_t* ds
                             _mm256_shuffle_epi8(wx, spreadPairs));
         if (kAlpha) s = mul255x(s, a16);
         __m128i* out = reinterpret_cast<__m128i*>(dst + k);
-        const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
-        _mm_storeu_si128(out, pack4(overx(s, d)));
-        U = _mm_add_epi32(U, U4);
-        V = _mm_add_epi32(V, V4);
+        if (n == 4) {
+            const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
+            _mm_storeu_si128(out, pack4(overx(s, d)));
+            for (int j = 0; j < 4; ++j) {
+                pu[j] += du4;
+                pv[j] += dv4;
+            }
+            U = _mm_add_epi32(U, U4);
+            V = _mm_add_epi32(V, V4);
+        } else {
+            // Through a small buffer: nothing past the row is read or written.
+            alignas(16) std::uint32_t t[4] = {0, 0, 0, 0};
+            for (int j = 0; j < n; ++j)
+                t[j] = dst[k + j];
+            const __m256i d = _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<__m128i*>(t)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(t), pack4(overx(s, d)));
+            for (int j = 0; j < n; ++j)
+                dst[k + j] = t[j];
+        }
     }
     // The callers are SSE code: leaving the upper halves dirty slows every SSE instruction
     // after the return on some processors, and the compiler leaves them so on some paths.
     _mm256_zeroupper();
-    for (; k < count; ++k) {
-        const std::uint32_t u = u0 + std::uint32_t(k) * du, v = v0 + std::uint32_t(k) * dv;
-        const std::uint32_t* t = texel(r, u, v);
-        std::uint32_t s = bilerp1(t, r.stride, (u >> 8) & 255, (v >> 8) & 255);
-        if (kAlpha) s = mulPixel1(s, alpha);
-        dst[k] = over1(s, dst[k]);
-    }
 }
 
 void bilinearOverAny(const AffineRun& r, std::uint32_t alpha, std::uint32_t* dst, int count) {
+    const detail::InPicture src{r.pixels, r.stride};
     if (alpha == 255)
-        bilinearOverAvx2<false>(r, alpha, dst, count);
+        bilinearOverAvx2<false>(r, src, alpha, dst, count);
     else
-        bilinearOverAvx2<true>(r, alpha, dst, count);
+        bilinearOverAvx2<true>(r, src, alpha, dst, count);
 }
 
 template <bool kAlpha>
