@@ -411,10 +411,10 @@ ZR_KERNEL void drawAffine(const Surface& dst, const IntRect& area, const Image& 
     const double vLo = tx.y0 - slack, vHi = tx.y1 + slack;
     const std::int64_t du = std::llround(inv.a * 65536.0), dv = std::llround(inv.b * 65536.0);
     // The row kernels step in 32-bit lanes: every position inside the picture and every texel
-    // index must fit.
+    // index must fit (and for SSE2, coordinates and the stride in 16 bits).
     constexpr std::int64_t kLane = std::int64_t(1) << 31;
     const bool rowKernel = tx.x0 >= 0 && tx.y0 >= 0 && tx.x1 < 32768 && tx.y1 < 32768 &&
-                           std::abs(du) < kLane && std::abs(dv) < kLane &&
+                           im.stride < 32768 && std::abs(du) < kLane && std::abs(dv) < kLane &&
                            std::int64_t(tx.y1) * im.stride + tx.x1 < kLane;
     const RowSpans rows(inv, uLo, uHi, vLo, vHi);
     for (int y = area.y; y < area.y + area.height; ++y) {

@@ -21,7 +21,6 @@ namespace {
 // last sample (never stored), so that only texels the run reaches are read.
 struct Block {
     std::uint32_t u[4], v[4];
-    Block() = default;
     Block(const AffineRun& r, int k, int n) {
         for (int j = 0; j < 4; ++j) {
             const auto at = static_cast<std::uint32_t>(k + (j < n ? j : n - 1));
@@ -30,24 +29,6 @@ struct Block {
         }
     }
 };
-
-// Calls block(b, k, n) for every block of a run: whole blocks stepping by additions, then the
-// rest.
-template <class Fn>
-void eachBlock(const AffineRun& r, int count, Fn&& block) {
-    Block b(r, 0, 4);
-    const auto du4 = 4 * static_cast<std::uint32_t>(r.du),
-               dv4 = 4 * static_cast<std::uint32_t>(r.dv);
-    int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        block(b, k, 4);
-        for (int j = 0; j < 4; ++j) {
-            b.u[j] += du4;
-            b.v[j] += dv4;
-        }
-    }
-    if (k < count) block(Block(r, k, count - k), k, count - k);
-}
 
 // The first n (< 4) pixels at p, through a small buffer, so that nothing past the row is read
 // or written.
@@ -145,13 +126,16 @@ void bilinearOverSse2(const AffineRun& r, Source src, std::uint32_t alpha, std::
     const __m128i a16 = _mm_set1_epi16(static_cast<short>(alpha));
     const __m128i low8 = _mm_set1_epi32(255);
     const std::ptrdiff_t st = src.below;
-    auto block = [&](const Block& b, int k, int n) {
-        const __m128i U = _mm_setr_epi32(int(b.u[0]), int(b.u[1]), int(b.u[2]), int(b.u[3]));
-        const __m128i V = _mm_setr_epi32(int(b.v[0]), int(b.v[1]), int(b.v[2]), int(b.v[3]));
-        const std::uint32_t* p0 = src.at(b.u[0], b.v[0], k + (0 < n ? 0 : n - 1));
-        const std::uint32_t* p1 = src.at(b.u[1], b.v[1], k + (1 < n ? 1 : n - 1));
-        const std::uint32_t* p2 = src.at(b.u[2], b.v[2], k + (2 < n ? 2 : n - 1));
-        const std::uint32_t* p3 = src.at(b.u[3], b.v[3], k + (3 < n ? 3 : n - 1));
+    // Texel indices as (x, y) 16-bit pairs times (1, stride): the caller keeps both below 32768.
+    const __m128i rowStep = _mm_set1_epi32(static_cast<int>((src.below << 16) | 1));
+    const __m128i high = _mm_set1_epi32(static_cast<int>(0xffff0000u));
+    auto block = [&](__m128i U, __m128i V, int k, int n) {
+        const __m128i at =
+            _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(U, 16), _mm_and_si128(V, high)), rowStep);
+        const std::uint32_t* p0 = src.pixels + _mm_cvtsi128_si32(at);
+        const std::uint32_t* p1 = src.pixels + _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 1));
+        const std::uint32_t* p2 = src.pixels + _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 2));
+        const std::uint32_t* p3 = src.pixels + _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 3));
         const __m128i top01 = load2(p0, p1), bot01 = load2(p0 + st, p1 + st);
         const __m128i top23 = load2(p2, p3), bot23 = load2(p2 + st, p3 + st);
         // Weights: [w0 w0 w1 w1 w2 w2 w3 w3] spread to what each register needs.
@@ -190,7 +174,23 @@ void bilinearOverSse2(const AffineRun& r, Source src, std::uint32_t alpha, std::
         else
             storeFew(dst + k, n, out, store);
     };
-    eachBlock(r, count, block);
+    auto vec = [](const std::uint32_t* w) {
+        return _mm_setr_epi32(int(w[0]), int(w[1]), int(w[2]), int(w[3]));
+    };
+    const Block first(r, 0, 4);
+    __m128i U = vec(first.u), V = vec(first.v);
+    const __m128i U4 = _mm_set1_epi32(static_cast<int>(4 * static_cast<std::uint32_t>(r.du)));
+    const __m128i V4 = _mm_set1_epi32(static_cast<int>(4 * static_cast<std::uint32_t>(r.dv)));
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        block(U, V, k, 4);
+        U = _mm_add_epi32(U, U4);
+        V = _mm_add_epi32(V, V4);
+    }
+    if (k < count) {
+        const Block last(r, k, count - k);
+        block(vec(last.u), vec(last.v), k, count - k);
+    }
 }
 
 template <bool kAlpha, class Source>
@@ -279,13 +279,14 @@ void bilinearOverSimd128(const AffineRun& r, Source src, std::uint32_t alpha, st
     const v128_t w01 = wasm_i8x16_const(0, 16, 0, 16, 0, 16, 0, 16, 4, 16, 4, 16, 4, 16, 4, 16);
     const v128_t w23 = wasm_i8x16_const(8, 16, 8, 16, 8, 16, 8, 16, 12, 16, 12, 16, 12, 16, 12, 16);
     const std::ptrdiff_t st = src.below;
-    auto block = [&](const Block& b, int k, int n) {
-        const v128_t U = wasm_u32x4_make(b.u[0], b.u[1], b.u[2], b.u[3]);
-        const v128_t V = wasm_u32x4_make(b.v[0], b.v[1], b.v[2], b.v[3]);
-        const std::uint32_t* p0 = src.at(b.u[0], b.v[0], k + (0 < n ? 0 : n - 1));
-        const std::uint32_t* p1 = src.at(b.u[1], b.v[1], k + (1 < n ? 1 : n - 1));
-        const std::uint32_t* p2 = src.at(b.u[2], b.v[2], k + (2 < n ? 2 : n - 1));
-        const std::uint32_t* p3 = src.at(b.u[3], b.v[3], k + (3 < n ? 3 : n - 1));
+    const v128_t rowStep = wasm_i32x4_splat(static_cast<std::int32_t>(src.below));
+    auto block = [&](v128_t U, v128_t V, int k, int n) {
+        const v128_t at =
+            wasm_i32x4_add(wasm_i32x4_mul(wasm_i32x4_shr(V, 16), rowStep), wasm_i32x4_shr(U, 16));
+        const std::uint32_t* p0 = src.pixels + wasm_i32x4_extract_lane(at, 0);
+        const std::uint32_t* p1 = src.pixels + wasm_i32x4_extract_lane(at, 1);
+        const std::uint32_t* p2 = src.pixels + wasm_i32x4_extract_lane(at, 2);
+        const std::uint32_t* p3 = src.pixels + wasm_i32x4_extract_lane(at, 3);
         const v128_t top01 = load2w(p0, p1), bot01 = load2w(p0 + st, p1 + st);
         const v128_t top23 = load2w(p2, p3), bot23 = load2w(p2 + st, p3 + st);
         const v128_t wx = wasm_v128_and(wasm_u32x4_shr(U, 8), low8);
@@ -316,7 +317,23 @@ void bilinearOverSimd128(const AffineRun& r, Source src, std::uint32_t alpha, st
         else
             storeFew(dst + k, n, out, store);
     };
-    eachBlock(r, count, block);
+    auto vec = [](const std::uint32_t* w) { return wasm_u32x4_make(w[0], w[1], w[2], w[3]); };
+    const Block first(r, 0, 4);
+    v128_t U = vec(first.u), V = vec(first.v);
+    const v128_t U4 =
+        wasm_i32x4_splat(static_cast<std::int32_t>(4 * static_cast<std::uint32_t>(r.du)));
+    const v128_t V4 =
+        wasm_i32x4_splat(static_cast<std::int32_t>(4 * static_cast<std::uint32_t>(r.dv)));
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        block(U, V, k, 4);
+        U = wasm_i32x4_add(U, U4);
+        V = wasm_i32x4_add(V, V4);
+    }
+    if (k < count) {
+        const Block last(r, k, count - k);
+        block(vec(last.u), vec(last.v), k, count - k);
+    }
 }
 
 template <bool kAlpha, class Source>

@@ -79,6 +79,7 @@ void bilinearOverAvx2(const AffineRun& r, Source src, std::uint32_t alpha, std::
         _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 8, -1, 8, -1, 8,
                          -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
     const std::ptrdiff_t st = src.below;
+    const __m128i rowStep = _mm_set1_epi32(static_cast<int>(src.below));
     alignas(16) std::uint32_t pu[4], pv[4];
     auto place = [&](int k, int n) {
         for (int j = 0; j < 4; ++j) {
@@ -103,10 +104,13 @@ void bilinearOverAvx2(const AffineRun& r, Source src, std::uint32_t alpha, std::
             U = _mm_load_si128(reinterpret_cast<const __m128i*>(pu));
             V = _mm_load_si128(reinterpret_cast<const __m128i*>(pv));
         }
-        const std::uint32_t* p0 = src.at(pu[0], pv[0], k + (0 < n ? 0 : n - 1));
-        const std::uint32_t* p1 = src.at(pu[1], pv[1], k + (1 < n ? 1 : n - 1));
-        const std::uint32_t* p2 = src.at(pu[2], pv[2], k + (2 < n ? 2 : n - 1));
-        const std::uint32_t* p3 = src.at(pu[3], pv[3], k + (3 < n ? 3 : n - 1));
+        // Texel indices in the vector (the picture's indices fit 32 bits; the caller checks).
+        const __m128i at =
+            _mm_add_epi32(_mm_mullo_epi32(_mm_srai_epi32(V, 16), rowStep), _mm_srai_epi32(U, 16));
+        const std::uint32_t* p0 = src.pixels + _mm_cvtsi128_si32(at);
+        const std::uint32_t* p1 = src.pixels + _mm_extract_epi32(at, 1);
+        const std::uint32_t* p2 = src.pixels + _mm_extract_epi32(at, 2);
+        const std::uint32_t* p3 = src.pixels + _mm_extract_epi32(at, 3);
         const __m256i top = load4(p0, p1, p2, p3);
         const __m256i bot = load4(p0 + st, p1 + st, p2 + st, p3 + st);
         const __m256i wx = _mm256_broadcastsi128_si256(_mm_and_si128(_mm_srli_epi32(U, 8), low8));
@@ -124,10 +128,6 @@ void bilinearOverAvx2(const AffineRun& r, Source src, std::uint32_t alpha, std::
         if (n == 4) {
             const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
             _mm_storeu_si128(out, pack4(overx(s, d)));
-            for (int j = 0; j < 4; ++j) {
-                pu[j] += du4;
-                pv[j] += dv4;
-            }
             U = _mm_add_epi32(U, U4);
             V = _mm_add_epi32(V, V4);
         } else {
