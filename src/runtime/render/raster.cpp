@@ -303,6 +303,15 @@ ZR_KERNEL void drawTranslated(const Surface& dst, const IntRect& area, const Ima
     }
 }
 
+// Turned and scaled pictures filter the inside of their rows with the row kernels. Not in the
+// browser: measured there, the frame is faster with the pair filter inline (the rows of
+// sparkles are short, and a call per row costs more in wasm than the kernel saves).
+#ifdef __wasm__
+constexpr bool kRowKernels = false;
+#else
+constexpr bool kRowKernels = true;
+#endif
+
 // A sample exactly between two texels takes the lower one (as pixman does).
 constexpr double kNearestBias = 1.0 / 65536;
 
@@ -413,9 +422,9 @@ ZR_KERNEL void drawAffine(const Surface& dst, const IntRect& area, const Image& 
     // The row kernels step in 32-bit lanes: every position inside the picture and every texel
     // index must fit (and for SSE2, coordinates and the stride in 16 bits).
     constexpr std::int64_t kLane = std::int64_t(1) << 31;
-    const bool rowKernel = tx.x0 >= 0 && tx.y0 >= 0 && tx.x1 < 32768 && tx.y1 < 32768 &&
-                           im.stride < 32768 && std::abs(du) < kLane && std::abs(dv) < kLane &&
-                           std::int64_t(tx.y1) * im.stride + tx.x1 < kLane;
+    const bool rowKernel = kRowKernels && tx.x0 >= 0 && tx.y0 >= 0 && tx.x1 < 32768 &&
+                           tx.y1 < 32768 && im.stride < 32768 && std::abs(du) < kLane &&
+                           std::abs(dv) < kLane && std::int64_t(tx.y1) * im.stride + tx.x1 < kLane;
     const RowSpans rows(inv, uLo, uHi, vLo, vHi);
     for (int y = area.y; y < area.y + area.height; ++y) {
         int sx0, sx1;
