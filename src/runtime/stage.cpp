@@ -195,7 +195,8 @@ Rect Stage::touchArea(const DisplayObject& o) const {
 }
 
 DisplayObject* Stage::hitTarget(Point p) {
-    std::vector<DisplayObject*> nearby;
+    // Its room is kept between touches, so that a pointer move allocates nothing.
+    std::vector<DisplayObject*>& nearby = nearby_;
     DisplayObject* leaf = topContent(p, true, minTouchSize_ > 0 ? &nearby : nullptr);
     DisplayObject* target = leaf ? targetOf(leaf, this) : nullptr;
     if (!nearby.empty()) {
@@ -206,11 +207,12 @@ DisplayObject* Stage::hitTarget(Point p) {
         double bestDistance = 0;
         for (DisplayObject* o : nearby) {
             if (owner && !o->isDescendantOf(owner)) continue;
-            const Point c = o->getBounds(nullptr).center();
+            const Point c = touchArea(*o).center();
             const double d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y);
             if (!best || d < bestDistance) best = o, bestDistance = d;
         }
         if (best) target = targetOf(best, this);
+        nearby.clear();  // keeps no pointers past the touch
     }
     return target ? target : this;
 }

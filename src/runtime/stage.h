@@ -111,6 +111,7 @@ class Stage : public Container {
     std::vector<detail::Tickable> tickables_;
     bool ticking_ = false;
     double minTouchSize_ = 0;
+    std::vector<DisplayObject*> nearby_;
 
     std::weak_ptr<DisplayObject> pressed_;
     std::weak_ptr<DisplayObject> hovered_;
