@@ -4,6 +4,10 @@
 // same scene with nothing moving gives the cost of a still screen.
 //
 //   compositor_bench [--frames N] [--png FILE] [--still-particles] [--still-wheel] [--fonts DIR]
+//                    [--busy-only] [--kernels portable|sse2|simd128|avx2]
+//
+// --busy-only draws only the moving frames (no peer, copy or still frames), for profiling;
+// --kernels runs the row kernels of that instruction set (default: the widest there is).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,6 +25,7 @@
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
 #include "runtime/render/png.h"
+#include "runtime/render/spans.h"
 #include "runtime/shape.h"
 #include "runtime/stage.h"
 #include "runtime/text/fonts.h"
@@ -196,7 +201,8 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     int frames = 60;
     std::string png, fonts;
-    bool particles = true, wheel = true;
+    bool particles = true, wheel = true, busyOnly = false;
+    std::string kernels;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
             frames = std::max(5, std::atoi(argv[++i]));
@@ -206,10 +212,18 @@ int main(int argc, char** argv) {
             particles = false;
         else if (!std::strcmp(argv[i], "--still-wheel"))
             wheel = false;
+        else if (!std::strcmp(argv[i], "--busy-only"))
+            busyOnly = true;
+        else if (!std::strcmp(argv[i], "--kernels") && i + 1 < argc)
+            kernels = argv[++i];
         else if (!std::strcmp(argv[i], "--fonts") && i + 1 < argc)
             fonts = argv[++i];
     }
     Log::setEcho(false);
+    for (auto l : {raster::spans::Level::Portable, raster::spans::Level::Sse2,
+                   raster::spans::Level::Simd128, raster::spans::Level::Avx2})
+        if (kernels == raster::spans::name(l) && raster::spans::use(l) != l)
+            std::printf("no %s kernels here\n", kernels.c_str());
     Scene scene;
     installRenderer(*scene.stage);
     if (!fonts.empty()) scene.stage->services().fonts->setFolder(fonts);
@@ -229,12 +243,21 @@ int main(int argc, char** argv) {
     }
     std::vector<double> oursMs, cairoMs, copyMs, stillMs;
     std::int64_t dirty = 0;
+    int builds = 0, rects = 0;
     for (int i = 0; i < frames; ++i) {
         scene.step();
         auto t0 = WallClock::now();
         compositor.renderStage(*scene.stage, *ours);
         oursMs.push_back(ms(WallClock::now() - t0));
         dirty += compositor.stats().dirtyPixels;
+        builds += compositor.stats().cacheBuilds;
+        rects += compositor.stats().dirtyRects;
+    }
+    if (busyOnly) {
+        std::printf("%.1f rectangles and %.2f kept pictures built per moving frame\n",
+                    double(rects) / frames, double(builds) / frames);
+        std::printf("ours median = %.3f ms\n", median(oursMs));
+        return 0;
     }
 #ifndef ZORVINE_BENCH_NO_PEER
     for (int i = 0; i < std::max(5, frames / 3); ++i) {
@@ -263,6 +286,7 @@ int main(int argc, char** argv) {
 
     const double o = median(oursMs), m = median(copyMs), z = median(stillMs);
     [[maybe_unused]] const double c = median(cairoMs);
+    std::printf("row kernels: %s\n", raster::spans::name(raster::spans::level()));
     std::printf("scene: %dx%d, %d draw commands, %.0f%% of the frame redrawn per moving frame\n",
                 kWidth, kHeight, compositor.stats().commands,
                 100.0 * double(dirty) / frames / (double(kWidth) * kHeight));

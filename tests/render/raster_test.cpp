@@ -7,6 +7,7 @@
 #include "render/scenes.h"
 #include "runtime/render/pixel_math.h"
 #include "runtime/render/raster.h"
+#include "runtime/render/spans.h"
 
 namespace zt {
 namespace {
@@ -70,6 +71,66 @@ TEST(RasterTest, FilteringTexelCentresGivesTheTexels) {
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(dst->data()[(y + 6) * 30 + x + 5], src->data()[y * 20 + x]) << x << "," << y;
 }
+
+// Every instruction set the row kernels have here, so that the paths a processor without
+// AVX2 (or the browser) takes are checked too.
+class RowKernelsTest : public ::testing::TestWithParam<spans::Level> {
+  protected:
+    void SetUp() override {
+        if (spans::use(GetParam()) != GetParam()) GTEST_SKIP() << "not on this processor";
+    }
+    void TearDown() override { spans::use(spans::widest()); }
+};
+
+TEST_P(RowKernelsTest, TurnedAndScaledPicturesGiveTheOnePixelResult) {
+    // Widths from 1 to 9 texels leave every remainder of the kernels' blocks at the row ends.
+    for (int w : {1, 2, 5, 9, 47}) {
+        auto src = makePicture(w, 31, 7);
+        for (double alpha : {1.0, 0.45}) {
+            for (double angle : {0.3, 2.5, -1.2}) {
+                const Matrix m = Matrix::translation(40.3, 35.7) * Matrix::rotation(angle) *
+                                 Matrix::scaling(1.7, 0.9) * Matrix::translation(-w / 2.0, -15);
+                auto fast = PixelBuffer::create(80, 70, true, 0xc0204060u);
+                auto slow = PixelBuffer::create(80, 70, true, 0xc0204060u);
+                drawImage(Surface::of(*fast), fast->rect(),
+                          Image{src->data(), src->width(), src->rect()}, m,
+                          PixelColor(ColorTransform::alpha(alpha)), Filter::Bilinear);
+                referenceDraw(*slow, *src, m, std::uint32_t(std::lround(alpha * 255)));
+                int differing = 0;
+                for (int i = 0; i < 80 * 70; ++i)
+                    differing += fast->data()[i] != slow->data()[i];
+                EXPECT_EQ(differing, 0)
+                    << "width " << w << " angle " << angle << " alpha " << alpha;
+            }
+        }
+    }
+}
+
+TEST_P(RowKernelsTest, PaintingARowGivesTheOnePixelResult) {
+    // Clear, opaque and translucent source pixels mixed, over translucent destinations.
+    auto src = makePicture(37, 1, 3);
+    std::vector<std::uint32_t> s(src->data(), src->data() + 37);
+    for (int i = 0; i < 37; i += 5)
+        s[std::size_t(i)] = 0;
+    for (int i = 16; i < 24; ++i)
+        s[std::size_t(i)] |= 0xff000000u;
+    for (std::uint32_t alpha : {255u, 128u, 1u}) {
+        for (int n = 0; n <= 37; ++n) {
+            std::vector<std::uint32_t> fast(37, 0x80402010u), slow(37, 0x80402010u);
+            spans::over(fast.data(), s.data(), n, alpha);
+            for (int i = 0; i < n; ++i)
+                slow[std::size_t(i)] =
+                    over(alpha == 255 ? s[std::size_t(i)] : mulPixel(s[std::size_t(i)], alpha),
+                         slow[std::size_t(i)]);
+            EXPECT_EQ(fast, slow) << "count " << n << " alpha " << alpha;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RowKernelsTest,
+                         ::testing::Values(spans::Level::Portable, spans::Level::Sse2,
+                                           spans::Level::Simd128, spans::Level::Avx2),
+                         [](const auto& info) { return std::string(spans::name(info.param)); });
 
 }  // namespace
 }  // namespace zt

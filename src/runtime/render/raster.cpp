@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/render/pixel_math.h"
+#include "runtime/render/spans.h"
 
 namespace zr::raster {
 
@@ -209,43 +210,107 @@ void withPut(const PixelColor& color, Fn&& fn) {
     }
 }
 
+// Whole pixels at or below / at or above t, for t already limited to a small range (no libm
+// call: without SSE4.1 floor and ceil are function calls, and this runs once per row).
+#if defined(__x86_64__) && !defined(__SSE4_1__)
+inline double floorSmall(double t) {
+    const double i = static_cast<double>(static_cast<std::int64_t>(t));
+    return i > t ? i - 1 : i;
+}
+inline double ceilSmall(double t) {
+    const double i = static_cast<double>(static_cast<std::int64_t>(t));
+    return i < t ? i + 1 : i;
+}
+#else
+// One instruction here (wasm, SSE4.1, ARM).
+inline double floorSmall(double t) {
+    return std::floor(t);
+}
+inline double ceilSmall(double t) {
+    return std::ceil(t);
+}
+#endif
+
 // Source pixels reached by a device row, found analytically from where the row's pixel centres
-// map into the image, so that empty parts of the row are never visited. Returns false for an
-// empty span.
-bool rowSpan(const Matrix& inv, int y, int clipX0, int clipX1, double uLo, double uHi, double vLo,
-             double vHi, int& spanX0, int& spanX1) {
-    double lo = clipX0, hi = clipX1;
-    const double cy = y + 0.5;
-    // u(x) = inv.a * (x + 0.5) + inv.c * cy + inv.tx, likewise v.
-    auto limit = [&](double k, double base, double minV, double maxV) {
-        if (std::abs(k) < 1e-12) {
-            if (base <= minV || base >= maxV) hi = lo;  // the row misses the picture
-            return;
-        }
-        double t0 = (minV - base) / k - 0.5, t1 = (maxV - base) / k - 0.5;
-        if (t0 > t1) std::swap(t0, t1);
-        lo = std::max(lo, std::floor(t0) - 1);
-        hi = std::min(hi, std::ceil(t1) + 2);
-    };
-    limit(inv.a, inv.c * cy + inv.tx, uLo, uHi);
-    limit(inv.b, inv.d * cy + inv.ty, vLo, vHi);
-    if (!(hi > lo)) return false;
-    spanX0 = static_cast<int>(lo);
-    spanX1 = static_cast<int>(hi);
-    return spanX1 > spanX0;
+// map into the image, so that empty parts of the row are never visited. The reciprocals are
+// taken once per picture; the margins of the result cover their rounding.
+class RowSpans {
+  public:
+    RowSpans(const Matrix& inv, double uLo, double uHi, double vLo, double vHi)
+        : inv_(inv), uLo_(uLo), uHi_(uHi), vLo_(vLo), vHi_(vHi) {
+        ra_ = std::abs(inv.a) < 1e-12 ? 0 : 1 / inv.a;
+        rb_ = std::abs(inv.b) < 1e-12 ? 0 : 1 / inv.b;
+    }
+    // The span [x0, x1) of row y inside [clipX0, clipX1); false when empty.
+    bool row(int y, int clipX0, int clipX1, int& x0, int& x1) const {
+        double lo = clipX0, hi = clipX1;
+        const double near0 = clipX0 - 4.0, near1 = clipX1 + 4.0;
+        const double cy = y + 0.5;
+        // u(x) = inv.a * (x + 0.5) + inv.c * cy + inv.tx, likewise v.
+        auto limit = [&](double r, double base, double minV, double maxV) {
+            if (r == 0) {
+                if (base <= minV || base >= maxV) hi = lo;  // the row misses the picture
+                return;
+            }
+            double t0 = (minV - base) * r - 0.5, t1 = (maxV - base) * r - 0.5;
+            if (t0 > t1) std::swap(t0, t1);
+            lo = std::max(lo, floorSmall(std::clamp(t0, near0, near1)) - 1);
+            hi = std::min(hi, ceilSmall(std::clamp(t1, near0, near1)) + 2);
+        };
+        limit(ra_, inv_.c * cy + inv_.tx, uLo_, uHi_);
+        limit(rb_, inv_.d * cy + inv_.ty, vLo_, vHi_);
+        if (!(hi > lo)) return false;
+        x0 = static_cast<int>(lo);
+        x1 = static_cast<int>(hi);
+        return x1 > x0;
+    }
+
+  private:
+    const Matrix& inv_;
+    double uLo_, uHi_, vLo_, vHi_;
+    double ra_, rb_;
+};
+
+// std::llround without the library call: the row starts of the kernels use it once per row.
+inline std::int64_t roundHalfAway(double x) {
+    if (!(std::abs(x) < 4e18)) return std::llround(x);
+    auto r = static_cast<std::int64_t>(x);  // towards zero
+    const double rest = x - static_cast<double>(r);
+    if (rest >= 0.5)
+        ++r;
+    else if (rest <= -0.5)
+        --r;
+    return r;
 }
 
+// The per-draw kernels stay out of line: a call per draw costs nothing, and a profile then
+// names each pixel path.
+#define ZR_KERNEL __attribute__((noinline))
+
 template <class Put>
-void drawTranslated(const Surface& dst, const IntRect& area, const Image& im, int dx, int dy,
-                    Put put) {
+ZR_KERNEL void drawTranslated(const Surface& dst, const IntRect& area, const Image& im, int dx,
+                              int dy, Put put) {
     for (int y = area.y; y < area.y + area.height; ++y) {
         const std::uint32_t* s =
             im.pixels + static_cast<std::ptrdiff_t>(y - dy) * im.stride + (area.x - dx);
         std::uint32_t* d = dst.at(area.x, y);
-        for (int i = 0; i < area.width; ++i)
-            if (s[i]) put(d + i, s[i]);
+        if constexpr (Put::kPairs) {
+            spans::over(d, s, area.width, put.pairAlpha());
+        } else {
+            for (int i = 0; i < area.width; ++i)
+                if (s[i]) put(d + i, s[i]);
+        }
     }
 }
+
+// Turned and scaled pictures filter the inside of their rows with the row kernels. Not in the
+// browser: measured there, the frame is faster with the pair filter inline (the rows of
+// sparkles are short, and a call per row costs more in wasm than the kernel saves).
+#ifdef __wasm__
+constexpr bool kRowKernels = false;
+#else
+constexpr bool kRowKernels = true;
+#endif
 
 // A sample exactly between two texels takes the lower one (as pixman does).
 constexpr double kNearestBias = 1.0 / 65536;
@@ -256,8 +321,8 @@ struct Column {
 };
 
 template <class Put>
-void drawAxisAligned(const Surface& dst, const IntRect& area, const Image& im, const Matrix& inv,
-                     Put put, Filter filter) {
+ZR_KERNEL void drawAxisAligned(const Surface& dst, const IntRect& area, const Image& im,
+                               const Matrix& inv, Put put, Filter filter) {
     const Texels tx(im);
     static thread_local std::vector<Column> cols;
     cols.resize(static_cast<std::size_t>(area.width));
@@ -346,22 +411,29 @@ void narrowSteps(std::int64_t start, std::int64_t step, std::int64_t lowest, std
 }
 
 template <class Put>
-void drawAffine(const Surface& dst, const IntRect& area, const Image& im, const Matrix& inv,
-                Put put, Filter filter) {
+ZR_KERNEL void drawAffine(const Surface& dst, const IntRect& area, const Image& im,
+                          const Matrix& inv, Put put, Filter filter) {
     const Texels tx(im);
     const bool bilinear = filter == Filter::Bilinear;
     const double slack = bilinear ? 0.5 : 0.0;
     const double uLo = tx.x0 - slack, uHi = tx.x1 + slack;
     const double vLo = tx.y0 - slack, vHi = tx.y1 + slack;
     const std::int64_t du = std::llround(inv.a * 65536.0), dv = std::llround(inv.b * 65536.0);
+    // The row kernels step in 32-bit lanes: every position inside the picture and every texel
+    // index must fit (and for SSE2, coordinates and the stride in 16 bits).
+    constexpr std::int64_t kLane = std::int64_t(1) << 31;
+    const bool rowKernel = kRowKernels && tx.x0 >= 0 && tx.y0 >= 0 && tx.x1 < 32768 &&
+                           tx.y1 < 32768 && im.stride < 32768 && std::abs(du) < kLane &&
+                           std::abs(dv) < kLane && std::int64_t(tx.y1) * im.stride + tx.x1 < kLane;
+    const RowSpans rows(inv, uLo, uHi, vLo, vHi);
     for (int y = area.y; y < area.y + area.height; ++y) {
         int sx0, sx1;
-        if (!rowSpan(inv, y, area.x, area.x + area.width, uLo, uHi, vLo, vHi, sx0, sx1)) continue;
+        if (!rows.row(y, area.x, area.x + area.width, sx0, sx1)) continue;
         // Positions step from the row's start at x = 0, whatever part of the row is drawn, so
         // that drawing a frame region by region gives exactly the same pixels.
         const Point p0 = inv.apply(Point{0.5, y + 0.5});
-        std::int64_t u0 = std::llround(p0.x * 65536.0) + sx0 * du;
-        std::int64_t v0 = std::llround(p0.y * 65536.0) + sx0 * dv;
+        std::int64_t u0 = roundHalfAway(p0.x * 65536.0) + sx0 * du;
+        std::int64_t v0 = roundHalfAway(p0.y * 65536.0) + sx0 * dv;
         std::uint32_t* row = dst.at(sx0, y);
         const int n = sx1 - sx0;
         if (!bilinear) {
@@ -397,6 +469,18 @@ void drawAffine(const Surface& dst, const IntRect& area, const Image& im, const 
             edgePixel(k);
         int k = lo;
         std::int64_t u = u0 + k * du, v = v0 + k * dv;
+        if constexpr (Put::kPairs) {
+            if (rowKernel && hi > lo) {
+                const spans::AffineRun run{im.pixels,
+                                           im.stride,
+                                           static_cast<std::int32_t>(u),
+                                           static_cast<std::int32_t>(v),
+                                           static_cast<std::int32_t>(du),
+                                           static_cast<std::int32_t>(dv)};
+                spans::bilinearOver(run, put.pairAlpha(), row + lo, hi - lo);
+                k = hi;
+            }
+        }
 #ifdef ZR_HAVE_PAIR_FILTER
         if constexpr (Put::kPairs) {
             for (; k + 1 < hi; k += 2, u += 2 * du, v += 2 * dv) {
@@ -625,6 +709,12 @@ void composite(const Surface& dst, const IntRect& clip, const Surface& src, cons
     if (mask) area = intersect(area, mask->area);
     if (area.isEmpty()) return;
     const bool plain = color.kind() == PixelColor::Kind::Identity && !mask;
+    if (op == Composite::Over && !mask && (plain || color.kind() == PixelColor::Kind::Alpha)) {
+        const std::uint32_t alpha = plain ? 255 : color.alphaScale();
+        for (int y = area.y; y < area.y + area.height; ++y)
+            spans::over(dst.at(area.x, y), src.at(area.x, y), area.width, alpha);
+        return;
+    }
     for (int y = area.y; y < area.y + area.height; ++y) {
         const std::uint32_t* s = src.at(area.x, y);
         const std::uint32_t* mk = mask ? mask->at(area.x, y) : nullptr;

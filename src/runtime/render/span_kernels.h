@@ -1,0 +1,34 @@
+#pragma once
+
+// The row kernels of each instruction set, behind spans.h's dispatch. Internal to the raster.
+#include "runtime/render/spans.h"
+
+namespace zr::raster::spans::detail {
+
+struct Kernels {
+    void (*bilinearOver)(const AffineRun&, std::uint32_t, std::uint32_t*, int);
+    void (*over)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+};
+
+// Each file of kernels has its own copy (an inline function built for AVX2 could otherwise be the
+// one the linker keeps for the SSE2 file too).
+namespace {
+
+// Where a kernel finds the texels of the sample at (u, v).
+struct InPicture {
+    const std::uint32_t* pixels;
+    std::ptrdiff_t below;  // from a texel to the one under it
+    const std::uint32_t* at(std::uint32_t u, std::uint32_t v, int) const {
+        return pixels + static_cast<std::ptrdiff_t>(static_cast<std::int32_t>(v) >> 16) * below +
+               (static_cast<std::int32_t>(u) >> 16);
+    }
+};
+
+}  // namespace
+
+#ifdef ZR_HAVE_AVX2_SPANS
+// In spans_avx2.cpp, built for AVX2; only called where the processor has it.
+extern const Kernels kAvx2;
+#endif
+
+}  // namespace zr::raster::spans::detail
