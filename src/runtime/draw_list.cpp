@@ -14,7 +14,7 @@ namespace {
 constexpr int kMaxMaskDepth = 8;
 
 bool needsGroup(const DisplayObject& o) {
-    return o.blendMode() != BlendMode::Normal || o.mask() || o.cacheAsBitmap();
+    return o.blendMode() != BlendMode::Normal || o.mask() || o.cacheAsBitmap() || o.cacheAsLayer();
 }
 
 bool invisibleColor(const ColorTransform& c) {
@@ -107,6 +107,7 @@ void walk(const DisplayObject& o, const Matrix& parentMatrix, const ColorTransfo
         DrawCommand begin = command(DrawCommand::Op::BeginGroup, o, m, color, clip);
         begin.blend = o.blendMode();
         begin.cache = o.cacheAsBitmap();
+        begin.layer = o.cacheAsLayer();
         if (turnedClip) {
             if (ctx.maskDepth >= kMaxMaskDepth) {
                 Log::write("Render: masks nested too deeply, mask ignored");

@@ -38,6 +38,7 @@ struct DrawCommand {
     Matrix maskMatrix;   // the mask's space to target pixels
     int maskList = -1;   // index into DrawList::masks: the mask's own commands
     bool cache = false;  // keep the group's content rasterised while it does not change
+    bool layer = false;  // keep it as a layer drawn with the group's transform (cacheAsLayer)
 };
 
 struct DrawList {
