@@ -116,8 +116,7 @@ void walk(const DisplayObject& o, const Matrix& parentMatrix, const ColorTransfo
                 begin.mask = &mask;
                 begin.maskMatrix = m;
                 begin.maskList = static_cast<int>(out.masks.size());
-                out.masks.emplace_back();
-                buildMaskList(mask, m, out.masks.back(), ctx.rootToTarget, ctx.maskDepth + 1);
+                buildMaskList(mask, m, out.addMask(), ctx.rootToTarget, ctx.maskDepth + 1);
             }
         } else if (const auto& mask = o.mask()) {
             if (ctx.maskDepth >= kMaxMaskDepth) {
@@ -127,8 +126,7 @@ void walk(const DisplayObject& o, const Matrix& parentMatrix, const ColorTransfo
                 // The mask sits wherever it is in the tree; place it by its own chain.
                 begin.maskMatrix = ctx.rootToTarget * mask->concatenatedMatrix();
                 begin.maskList = static_cast<int>(out.masks.size());
-                out.masks.emplace_back();
-                buildMaskList(*mask, begin.maskMatrix, out.masks.back(), ctx.rootToTarget,
+                buildMaskList(*mask, begin.maskMatrix, out.addMask(), ctx.rootToTarget,
                               ctx.maskDepth + 1);
             }
         }

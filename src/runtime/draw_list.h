@@ -46,10 +46,24 @@ struct DrawList {
     // The drawings of the masks used by groups of this list, placed in target pixels. Only
     // their coverage (alpha) counts.
     std::vector<DrawList> masks;
+    // Empties the list; the masks' lists are kept aside with their allocations, so that the
+    // next walk of the same tree allocates nothing.
     void clear() {
         commands.clear();
+        for (DrawList& m : masks) {
+            m.clear();
+            spareMasks.push_back(std::move(m));
+        }
         masks.clear();
     }
+    // A new, empty mask list at the end of `masks`.
+    DrawList& addMask() {
+        if (spareMasks.empty()) return masks.emplace_back();
+        masks.push_back(std::move(spareMasks.back()));
+        spareMasks.pop_back();
+        return masks.back();
+    }
+    std::vector<DrawList> spareMasks;
 };
 
 struct DrawListOptions {

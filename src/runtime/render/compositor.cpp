@@ -819,7 +819,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     if (stats_.fullRedraw)
         rects.push_back(frame);
     else
-        rects = st.dirty.rects();
+        st.dirty.rects(rects);
     int x0 = frame.width, y0 = frame.height, x1 = 0, y1 = 0;
     for (const IntRect& r : rects) {
         drawRegion(ex, p, plan, surface, r);
