@@ -186,6 +186,7 @@ struct Compositor::State {
     // Runs of still top-level content, rasterised.
     struct Band {
         raster::OwnedSurface pixels;
+        IntRect opaque;  // the longest stretch of rows opaque across the whole picture
         bool built = false;
         int stillFrames = 0;
         std::uint64_t lastSeen = 0;
@@ -616,8 +617,51 @@ class Executor {
 // draw as they are.
 using Segment = Compositor::State::Segment;
 
+// The longest stretch of whole rows of a picture in which every pixel is opaque.
+IntRect opaqueRows(const Surface& s) {
+    int best = 0, bestY = 0, run = 0;
+    for (int y = s.area.y; y < s.area.y + s.area.height; ++y) {
+        const std::uint32_t* row = s.row(y);
+        std::uint32_t all = 0xff000000u;
+        for (int x = 0; x < s.area.width; ++x)
+            all &= row[x];
+        run = (all & 0xff000000u) == 0xff000000u ? run + 1 : 0;
+        if (run > best) {
+            best = run;
+            bestY = y - run + 1;
+        }
+    }
+    return best > 0 ? IntRect{s.area.x, bestY, s.area.width, best} : IntRect{};
+}
+
 void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>& plan,
-                const Surface& target, const IntRect& r) {
+                const Surface& target, const IntRect& r, RenderStats& stats) {
+    // The topmost kept picture that is opaque across the whole width of the region hides
+    // everything beneath it there (a bar across the screen): that stretch of rows starts from
+    // a copy of it, and only what lies above it is drawn.
+    for (int k = static_cast<int>(plan.size()) - 1; k >= 0; --k) {
+        const auto* band = plan[static_cast<std::size_t>(k)].band;
+        if (!band) continue;
+        const IntRect& o = band->opaque;
+        if (o.isEmpty() || o.x > r.x || o.x + o.width < r.x + r.width) continue;
+        const int y0 = std::max(r.y, o.y), y1 = std::min(r.y + r.height, o.y + o.height);
+        if (y1 <= y0) continue;
+        if (y0 > r.y) drawRegion(ex, p, plan, target, {r.x, r.y, r.width, y0 - r.y}, stats);
+        const IntRect hidden{r.x, y0, r.width, y1 - y0};
+        stats.hiddenPixels += std::int64_t(hidden.width) * hidden.height;
+        raster::copy(target, hidden, band->pixels.surface);
+        for (std::size_t j = static_cast<std::size_t>(k) + 1; j < plan.size(); ++j) {
+            const Segment& s = plan[j];
+            if (s.band)
+                raster::composite(target, hidden, s.band->pixels.surface, raster::PixelColor{},
+                                  nullptr, raster::Composite::Over);
+            else
+                ex.run(p, s.begin, s.end, target, hidden);
+        }
+        if (y1 < r.y + r.height)
+            drawRegion(ex, p, plan, target, {r.x, y1, r.width, r.y + r.height - y1}, stats);
+        return;
+    }
     // A kept picture at the bottom that covers the whole region replaces it; otherwise the
     // region starts transparent.
     const bool covered = !plan.empty() && plan.front().band &&
@@ -750,6 +794,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
                 if (!band.built && band.stillFrames >= kBandStillFrames && cost <= budget) {
                     band.pixels.reset(area);
                     ex.run(p, runBegin, end, band.pixels.surface, area);
+                    band.opaque = opaqueRows(band.pixels.surface);
                     band.built = true;
                     ++stats_.cacheBuilds;
                 }
@@ -822,7 +867,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
         st.dirty.rects(rects);
     int x0 = frame.width, y0 = frame.height, x1 = 0, y1 = 0;
     for (const IntRect& r : rects) {
-        drawRegion(ex, p, plan, surface, r);
+        drawRegion(ex, p, plan, surface, r, stats_);
         stats_.dirtyPixels += std::int64_t(r.width) * r.height;
         x0 = std::min(x0, r.x);
         y0 = std::min(y0, r.y);

@@ -13,15 +13,16 @@ namespace zr {
 
 // What the last frame cost, for benchmarks and tests that check that still screens stay cheap.
 struct RenderStats {
-    std::uint64_t frame = 0;       // frames drawn by this compositor so far
-    bool fullRedraw = false;       // the whole target was drawn (first frame, new size, ...)
-    int dirtyRects = 0;            // rectangles redrawn
-    std::int64_t dirtyPixels = 0;  // pixels inside them
-    Rect dirtyBounds;              // the box around them (empty when nothing was redrawn)
-    int commands = 0;              // draw commands in the frame
-    int cacheHits = 0;             // cached subtrees reused
-    int cacheBuilds = 0;           // cached subtrees drawn afresh
-    std::int64_t layerPixels = 0;  // pixels redrawn inside layers (cacheAsLayer)
+    std::uint64_t frame = 0;        // frames drawn by this compositor so far
+    bool fullRedraw = false;        // the whole target was drawn (first frame, new size, ...)
+    int dirtyRects = 0;             // rectangles redrawn
+    std::int64_t dirtyPixels = 0;   // pixels inside them
+    Rect dirtyBounds;               // the box around them (empty when nothing was redrawn)
+    int commands = 0;               // draw commands in the frame
+    int cacheHits = 0;              // cached subtrees reused
+    int cacheBuilds = 0;            // cached subtrees drawn afresh
+    std::int64_t layerPixels = 0;   // pixels redrawn inside layers (cacheAsLayer)
+    std::int64_t hiddenPixels = 0;  // redrawn from an opaque kept picture, nothing beneath it
 };
 
 // Draws display trees into pixel buffers: premultiplied ARGB, affine bitmaps with bilinear
