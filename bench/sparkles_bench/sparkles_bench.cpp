@@ -165,7 +165,7 @@ int run(const std::string& device, const std::string& label, const Options& opt)
     std::size_t particles = 0, most = 0;
     int emitters = 0;
     long allocations = 0;
-    double dirty = 0, commands = 0, hits = 0, builds = 0;
+    double dirty = 0, commands = 0, hits = 0, builds = 0, layerPixels = 0;
     for (int f = 0; f < frames; ++f) {
         const long a0 = g_allocations;
         const auto t0 = WallClock::now();
@@ -176,6 +176,7 @@ int run(const std::string& device, const std::string& label, const Options& opt)
         commands += compositor.stats().commands;
         hits += compositor.stats().cacheHits;
         builds += compositor.stats().cacheBuilds;
+        layerPixels += double(compositor.stats().layerPixels);
         std::size_t p = 0;
         int e = 0;
         countParticles(*stage, p, e);
@@ -244,9 +245,9 @@ int run(const std::string& device, const std::string& label, const Options& opt)
                 double(particles) / frames, most, emitters);
     std::printf(
         "redrawn: %.0f%% of the screen a frame, %.0f draw commands, kept pictures %.1f "
-        "reused and %.1f built a frame\n",
+        "reused and %.1f built a frame, %.0f layer pixels redrawn a frame\n",
         100 * dirty / frames / (double(fb->width()) * fb->height()), commands / frames,
-        hits / frames, builds / frames);
+        hits / frames, builds / frames, layerPixels / frames);
     std::printf("particle pixels: %.0f a frame (bounds)\n", g_particlePixels / frames);
     std::printf("allocations: %.1f a frame while spawning\n", double(allocations) / frames);
     std::printf(
