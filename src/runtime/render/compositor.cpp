@@ -730,7 +730,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     if (!st.budgetSet)
         st.keptBudget = std::max(
             kDefaultKeptPictureBudget,
-            std::size_t(frame.width) * std::size_t(frame.height) * sizeof(std::uint32_t) * 5 / 2);
+            std::size_t(frame.width) * std::size_t(frame.height) * sizeof(std::uint32_t) * 3);
 
     st.list.clear();
     DrawListOptions opt;
@@ -784,8 +784,9 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
                 area = raster::unite(area, p.bounds[static_cast<std::size_t>(k)]);
             }
             area = raster::intersect(area, frame);
-            // One picture drawn at whole pixels costs no more than copying its kept picture would.
-            if ((leaves >= 2 || expensive) && !area.isEmpty()) {
+            // One picture drawn at whole pixels costs no more than painting its kept picture
+            // would; at the bottom, though, a kept picture is copied rather than painted.
+            if ((leaves >= 2 || expensive || runBegin == 0) && !area.isEmpty()) {
                 const std::uint64_t key = render::rangeSignature(p, runBegin, end, 0, 0, ctx);
                 State::Band& band = st.bands[key];
                 band.stillFrames = band.lastSeen + 1 == seen ? band.stillFrames + 1 : 1;
