@@ -159,8 +159,10 @@ int run(const std::string& device, const std::string& label, const Options& opt)
                 median(tickTimes), compositor.stats().commands,
                 100.0 * dirty / frames / (double(fb->width()) * fb->height()));
     std::printf(
-        "kept pictures: %.1f reused and %.1f built a frame; %.0f layer pixels redrawn a frame\n",
-        hits / frames, builds / frames, layerPixels / frames);
+        "kept pictures: %.1f reused and %.1f built a frame, holding %.1f MB; %.0f layer pixels "
+        "redrawn a frame\n",
+        hits / frames, builds / frames, double(compositor.keptPictureBytes()) / 1e6,
+        layerPixels / frames);
     std::printf("memcpy median = %.3f ms\n", m);
     std::printf("dressing%s median = %.3f ms\n", label.c_str(), x);
     std::printf("dressing%s/memcpy = %.2f\n", label.c_str(), m > 0 ? x / m : 0);

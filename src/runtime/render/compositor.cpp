@@ -476,7 +476,7 @@ class Executor {
         for (int k = 0; k < lp.size(); ++k)
             if (list.commands[static_cast<std::size_t>(k)].op != DrawCommand::Op::EndGroup)
                 content = raster::unite(content, lp.bounds[static_cast<std::size_t>(k)]);
-        // What shows, in layer space; the layer keeps an eighth of the frame around it, so
+        // What shows, in layer space; the layer keeps a 32nd of the frame around it, so
         // that moving a little (a breath) stays inside it.
         auto inLayer = [&](double grow) {
             const Rect r{frame_.x - frame_.width * grow, frame_.y - frame_.height * grow,
@@ -492,7 +492,7 @@ class Executor {
         }
 
         if (whole) {
-            const IntRect need = inLayer(1.0 / 8);
+            const IntRect need = inLayer(1.0 / 32);
             // Layers and kept subtrees come first; runs of still content get what they leave.
             std::size_t others = 0;
             for (const auto& [object, g] : st_.groups)
@@ -730,7 +730,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     if (!st.budgetSet)
         st.keptBudget = std::max(
             kDefaultKeptPictureBudget,
-            std::size_t(frame.width) * std::size_t(frame.height) * sizeof(std::uint32_t) * 3);
+            std::size_t(frame.width) * std::size_t(frame.height) * sizeof(std::uint32_t) * 5 / 2);
 
     st.list.clear();
     DrawListOptions opt;
@@ -792,6 +792,12 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
                 band.stillFrames = band.lastSeen + 1 == seen ? band.stillFrames + 1 : 1;
                 band.lastSeen = seen;
                 const std::int64_t cost = std::int64_t(area.width) * area.height;
+                if (band.built && cost > budget) {
+                    // Layers took what it had (they come first): drawn as it is from now on.
+                    std::vector<std::uint32_t>().swap(band.pixels.pixels);
+                    band.pixels.surface = {};
+                    band.built = false;
+                }
                 if (!band.built && band.stillFrames >= kBandStillFrames && cost <= budget) {
                     band.pixels.reset(area);
                     ex.run(p, runBegin, end, band.pixels.surface, area);

@@ -62,7 +62,7 @@ class Compositor {
 
     // What the kept pictures may hold together: layers and kept subtrees first, still
     // stretches get what they leave, and a subtree that does not fit is drawn afresh each frame
-    // (same pixels, more work). Unless set, the larger of this and three frames of the
+    // (same pixels, more work). Unless set, the larger of this and two and a half frames of the
     // target: a large screen's figure layers and its still background both fit.
     static constexpr std::size_t kDefaultKeptPictureBudget = std::size_t(32) << 20;
     void setKeptPictureBudget(std::size_t bytes);
