@@ -181,9 +181,8 @@ bool KParticlesBase::refreshBounds(EmissionSource& src, zr::DisplayObject& mc) {
     // proportionally (see spawn), and is not drawn again every frame.
     const zr::Matrix& m = mc.matrix();
     auto near = [](int now, int drawn) { return std::abs(now - drawn) <= std::max(2, drawn / 50); };
-    if (src.bmData && m.a == src.drawnWith.a && m.b == src.drawnWith.b &&
-        m.c == src.drawnWith.c && m.d == src.drawnWith.d && near(w, src.bmData->width()) &&
-        near(h, src.bmData->height()))
+    if (src.bmData && m.a == src.drawnWith.a && m.b == src.drawnWith.b && m.c == src.drawnWith.c &&
+        m.d == src.drawnWith.d && near(w, src.bmData->width()) && near(h, src.bmData->height()))
         return true;
     src.drawnWith = m;
     if (src.bmData && src.bmData->width() == w && src.bmData->height() == h) {

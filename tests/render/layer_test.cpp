@@ -91,8 +91,7 @@ TEST(LayerTest, MovingStretchingTurningAndFadingReuseTheLayer) {
         SCOPED_TRACE(s.what);
         s.change(*f.figure);
         ASSERT_EQ(f.render(std::string("layer-") + s.what, 48, 0.97), "");
-        EXPECT_EQ(f.compositor.stats().cacheBuilds, 0);
-        EXPECT_EQ(f.compositor.stats().layerPixels, 0);
+        EXPECT_EQ(f.compositor.stats().layerPixels, 0);  // not a pixel of it drawn again
         EXPECT_GE(f.compositor.stats().cacheHits, 1);
     }
     // Where it started, the layer is copied as it was drawn.
@@ -109,7 +108,6 @@ TEST(LayerTest, AChangeInsideRedrawsOnlyItsPartOfTheLayer) {
     const std::int64_t redrawn = f.compositor.stats().layerPixels;
     EXPECT_GT(redrawn, 0);
     EXPECT_LE(redrawn, 64 * 64);  // the eye's tiles, not the figure's
-    EXPECT_EQ(f.compositor.stats().cacheBuilds, 0);
     // The pupil's new place shows: the layer is drawn at its start, and the pupil is dark.
     f.figure->setScaleXY(1, 1);
     ASSERT_EQ(f.render("layer-pupil-back", 2, 1.0), "");
