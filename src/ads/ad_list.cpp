@@ -8,6 +8,7 @@
 #include "ads/ad_slot.h"
 #include "app/env.h"
 #include "options/i18n.h"
+#include "options/parental_gate.h"
 #include "runtime/log.h"
 #include "runtime/stage.h"
 #include "runtime/text_field.h"
@@ -157,7 +158,7 @@ void AdList::addEntry(std::size_t i, const nlohmann::json& ad) {
             zr::Log::write("AdList: ad " + id + " has no link any more");
             return;
         }
-        if (auto* links = Env::ports().links) links->open(url);
+        ParentalGate::openLink(url, "AdList");
     });
     Entry e;
     e.ad = ad;

@@ -6,6 +6,7 @@
 #include "ads/ad_picture.h"
 #include "app/env.h"
 #include "options/i18n.h"
+#include "options/parental_gate.h"
 #include "runtime/log.h"
 #include "runtime/text_field.h"
 #include "ui/garbage.h"
@@ -126,7 +127,7 @@ void AdSlot::onTap() {
         zr::Log::write("AdSlot: ad " + adId_ + " has no link any more");
         return;
     }
-    if (auto* links = Env::installed() ? Env::ports().links : nullptr) links->open(url);
+    ParentalGate::openLink(url, "AdSlot");
 }
 
 void AdSlot::release() {

@@ -63,6 +63,10 @@ class KScene : public std::enable_shared_from_this<KScene> {
     virtual void onHideCatBar() {}
     virtual void onHideColorBar() {}
     virtual void onShowColorBar() {}
+    // Around every change the item bar makes to the doll (a dressing screen keeps its undo
+    // steps with them).
+    virtual void beforeLookChange() {}
+    virtual void afterLookChange() {}
 
   private:
     const ItemCategory* currentCategory() const;

@@ -11,6 +11,7 @@
 #include "options/ksound.h"
 #include "runtime/log.h"
 #include "ui/dialog.h"
+#include "ui/touch_targets.h"
 
 namespace zv {
 namespace {
@@ -115,6 +116,7 @@ void Linker::startUp(zr::Stage& stage) {
     const Metrics m = measure(device.capabilities(), screenWidth, screenHeight);
     content_scale_factor = m.contentScale;
     device_size = m.sizeClass;
+    stage.setMinTouchSize(TouchTargets::minimumPixels(m.dpi));
 
     stage.addEventListener(zr::ev::kDeactivate, [this](zr::Event& e) { handleDeactivate(e); });
     stage.addEventListener(zr::ev::kActivate, [this](zr::Event& e) { handleActivate(e); });

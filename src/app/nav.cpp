@@ -10,6 +10,7 @@
 #include "app/value_conversions.h"
 #include "doll/progress.h"
 #include "runtime/log.h"
+#include "screens/look_share.h"
 #include "ui/dialog.h"
 #include "ui/ui.h"
 
@@ -52,6 +53,8 @@ void Nav::back() {
     if (scene == "final_show") return go("background");
     auto& nav = Global::_nav;
     if (scene == "show") {
+        // A look tried on from a link was never dressed here: there is no step to go back to.
+        if (TryOn::active()) return go("menu");
         if (nav.empty() || !nav.scenes) return;
         auto here = nav.scenes->find(nav.index);
         if (here != nav.scenes->end()) go(here->second->name);

@@ -11,7 +11,9 @@ Ports Ports::from(zp::Services& s, std::uint64_t seed) {
     p.pictures = s.images.get();
     p.music = s.sound.get();
     p.links = s.links.get();
+    p.sharer = s.sharer.get();
     p.ads = s.ads.get();
+    p.photos = s.photos.get();
     p.device = s.device;
     p.seed = seed;
     return p;

@@ -197,6 +197,8 @@ void Doll::parse(const std::shared_ptr<const CategoryRecord>& record) {
         texture->setBlendMode(zr::BlendMode::Erase);
     }
     scr_range += counted;
+    cat->start_frame = part->currentFrame();
+    cat->start_visible = part->visible();
 }
 
 // ---- reading

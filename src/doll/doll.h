@@ -21,6 +21,10 @@ class Doll;
 struct ItemCategory : CategoryRecord {
     // Item key → frame; "x" → the empty frame.
     std::map<std::string, int> frames;
+    // How the part stands once parsed (its default, its empty frame or frame 1, as placed), so
+    // a look can say what differs from a fresh doll.
+    int start_frame = 1;
+    bool start_visible = true;
 
     std::optional<int> frameOf(const std::string& key) const;
 };

@@ -433,6 +433,7 @@ void KScene::onSelectItem(int index, const std::shared_ptr<zr::DisplayObject>& s
     (void)slot;
     const ItemCategory* rec = currentCategory();
     if (!rec || !doll) return;
+    beforeLookChange();
     if (index == curr_item_idx) {
         if (doll->remove(*curr_cat, true)) {
             curr_item_idx = -1;
@@ -456,6 +457,7 @@ void KScene::onSelectItem(int index, const std::shared_ptr<zr::DisplayObject>& s
             putOnDoll(item->variants.front());
         }
     }
+    afterLookChange();
     scheduleIdleHint();
 }
 
@@ -489,7 +491,9 @@ void KScene::onSelectColor(int index) {
     index = ((index % m) + m) % m;
     if (index == curr_color_idx) return;
     curr_color_idx = index;
+    beforeLookChange();
     putOnDoll(item->variants[static_cast<std::size_t>(index)]);
+    afterLookChange();
 }
 
 void KScene::showColorBar() {

@@ -12,6 +12,7 @@
 #include "runtime/art/art_library.h"
 #include "runtime/log.h"
 #include "runtime/text/fonts.h"
+#include "screens/look_share.h"
 
 namespace zf {
 namespace {
@@ -27,6 +28,7 @@ class GameApp final : public App {
         : art_(std::move(art)) {
         zv::Ports ports = zv::Ports::from(services, options.seed);
         ports.allowLoopbackHttp = options.localHttp;
+        ports.parentalGate = options.parentalGate;
         // The calendar follows the stage's clock from the moment of launch, so a virtual run
         // moves through days as its time passes.
         const double launchEpochMs =
@@ -43,6 +45,7 @@ class GameApp final : public App {
         stage.addEventListener(zr::ev::kEnterFrame, [this, clock](zr::Event&) {
             art_->releaseIdle(clock->nowMs(), kPageIdleMs);
         });
+        if (options.look) zv::TryOn::request(*options.look);
         zv::Game::start(stage, std::move(ports), std::move(document));
         // Before the check, which runs 3 s after start-up.
         if (options.updateServer) zv::KUpdater::useServer(*options.updateServer);

@@ -18,6 +18,7 @@ zp::ServiceOptions LaunchOptions::serviceOptions() const {
     s.allowLoopbackHttp = localHttp;
     s.realNetwork = updateServer.has_value();
     if (updateCa) s.caFile = *updateCa;
+    s.photoFolder = out;
     return s;
 }
 
@@ -37,6 +38,8 @@ std::string usageText() {
            "  --local-http  development: allow plain HTTP to this machine (a local update server)\n"
            "  --update-server URL  development: ask this update server (both endpoints)\n"
            "  --update-ca FILE     development: trust this certificate for the update server\n"
+           "  --look     open this look code on its doll's show, as a try-on\n"
+           "  --parental-gate on|off  the adult check before links out (default: the build's)\n"
            "  --script   headless: the script of commands to run\n"
            "  --out      headless: the folder that `shot` writes into (default .)\n";
 }
@@ -92,6 +95,16 @@ std::optional<LaunchOptions> parseLaunchOptions(int argc, const char* const* arg
         } else if (a == "--update-ca") {
             if (!value(v)) return std::nullopt;
             o.updateCa = v;
+        } else if (a == "--look") {
+            if (!value(v)) return std::nullopt;
+            o.look = v;
+        } else if (a == "--parental-gate") {
+            if (!value(v)) return std::nullopt;
+            if (v != "on" && v != "off") {
+                error = "--parental-gate needs on or off, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.parentalGate = v == "on";
         } else if (a == "--ads") {
             if (!value(o.ads)) return std::nullopt;
             if (!zp::AdSimConfig::parse(o.ads, error)) return std::nullopt;

@@ -24,6 +24,10 @@ struct LaunchOptions {
     // Development: the update server both endpoints point at, and a certificate to trust for it.
     std::optional<std::string> updateServer;
     std::optional<std::string> updateCa;
+    // A look code to open as a try-on (checked by the game; a bad one is refused there).
+    std::optional<std::string> look;
+    // The adult check before links out, on or off for this run (the build's setting when empty).
+    std::optional<bool> parentalGate;
 
     // What the platform backends are asked for.
     zp::ServiceOptions serviceOptions() const;

@@ -9,6 +9,7 @@
 #include "app/scene_registry.h"
 #include "options/i18n.h"
 #include "options/ksound.h"
+#include "screens/look_share.h"
 #include "screens/register_screens.h"
 #include "ui/garbage.h"
 #include "ui/ktimer.h"
@@ -19,7 +20,10 @@ std::shared_ptr<Linker> Game::start(zr::Stage& stage, Ports ports,
                                     std::shared_ptr<const zr::ClipSymbol> document) {
     Env::install(stage, std::move(ports));
     registerScreens();
-    return Linker::launch(stage, std::move(document));
+    auto doc = Linker::launch(stage, std::move(document));
+    // A look from a link opens over the home screen just built.
+    TryOn::openRequested();
+    return doc;
 }
 
 void Game::shutdown() {

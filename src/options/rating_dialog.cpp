@@ -6,6 +6,7 @@
 #include "app/env.h"
 #include "app/global.h"
 #include "app/linker.h"
+#include "options/parental_gate.h"
 #include "runtime/log.h"
 #include "ui/util.h"
 
@@ -53,14 +54,16 @@ std::string RatingDialog::reviewLink(const std::string& platform) {
 
 void RatingDialog::gotoRate() {
     const std::string platform = Linker::platform == "android" ? "android" : "ios";
-    if (!openLink(reviewLink(platform))) {
+    // The store leads out of the game: a grown-up opens it.
+    ParentalGate::request([platform] {
+        if (openLink(reviewLink(platform))) return;
         zr::Log::write("Rating: the store's review page could not be opened");
         // Where the store application refuses its own link, the store's web page of the same
         // app still works (a second link of the first form would fail the same way).
         if (platform == "android")
             openLink(std::string(ZORVINE_ANDROID_STORE_PAGE) + Global::storeAppId(platform));
-    }
-    // Answered either way: the player chose to rate.
+    });
+    // Answered either way, the gate passed or not: the player chose to rate.
     Global::setVal("rating_never", true);
 }
 

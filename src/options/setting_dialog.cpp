@@ -7,6 +7,7 @@
 #include "app/global.h"
 #include "options/i18n.h"
 #include "options/ksound.h"
+#include "options/parental_gate.h"
 #include "runtime/container.h"
 #include "runtime/log.h"
 #include "runtime/text_field.h"
@@ -75,12 +76,11 @@ void SettingDialog::build(Response callback, double opacity) {
 
     wireButton("go_privacypolicy", [] {
         const std::string url = Global::getStrVal("dy_privacypolicy", "");
-        auto* links = Env::ports().links;
-        if (url.empty() || !links) {
+        if (url.empty()) {
             zr::Log::write("Settings: no privacy policy address to open");
             return;
         }
-        links->open(url);
+        ParentalGate::openLink(url, "Settings");
     });
     localiseTexts();
 }

@@ -9,6 +9,8 @@
 #include "platform/device_profile.h"
 #include "platform/http_client.h"
 #include "platform/link_opener.h"
+#include "platform/link_sharer.h"
+#include "platform/photo_saver.h"
 #include "platform/picture_decoder.h"
 #include "platform/settings_storage.h"
 #include "platform/sound.h"
@@ -28,6 +30,8 @@ struct ServiceOptions {
     bool realNetwork = false;
     // A certificate to trust instead of the system's (a development update server).
     std::string caFile;
+    // Headless: where photos of the shows go (the run's --out).
+    std::string photoFolder;
 };
 
 // The platform services the game is given, one object per interface. A frontend builds the
@@ -40,12 +44,15 @@ class Services {
     std::unique_ptr<ImageDecoder> images;
     std::unique_ptr<SoundPlayer> sound;
     std::unique_ptr<LinkOpener> links;
+    std::unique_ptr<LinkSharer> sharer;
     std::unique_ptr<AdNetwork> ads;
+    std::unique_ptr<PhotoSaver> photos;
 
     // Game thread, once per turn of the loop: delivers answers that arrived from other threads.
     void pump() {
         if (http) http->pump();
         if (images) images->pump();
+        if (photos) photos->pump();
     }
 };
 

@@ -1,5 +1,6 @@
 #include "runtime/stage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -31,24 +32,81 @@ bool passesInputThrough(const DisplayObject* o) {
            !static_cast<const Container*>(o)->mouseChildren();
 }
 
+// What a search for input collects besides the content under the point: the touch targets
+// whose grown hit areas hold it, each met before (so above) the content finally found.
+struct Nearby {
+    const Stage* stage;
+    std::vector<DisplayObject*>* targets;
+    void consider(DisplayObject* o, Point stagePoint) const {
+        if (targets && Stage::isTouchTarget(*o) && stage->touchArea(*o).contains(stagePoint))
+            targets->push_back(o);
+    }
+};
+
 // Deepest visible content under a point given in the space of o's parent. For input, subtrees
 // that let touches through are left out.
-DisplayObject* findContent(DisplayObject* o, Point inParent, Point stagePoint, bool forInput) {
+DisplayObject* findContent(DisplayObject* o, Point inParent, Point stagePoint, bool forInput,
+                           const Nearby& nearby) {
     if (!o->visible() || o->isMask()) return nullptr;
     if (forInput && passesInputThrough(o)) return nullptr;
     const Matrix& m = o->matrix();
     if (!m.isInvertible()) return nullptr;
     const Point local = m.inverted().apply(inParent);
     if (o->clipRect() && !o->clipRect()->contains(local)) return nullptr;
-    if (o->mask() && !o->mask()->hitTestPoint(stagePoint, true)) return nullptr;
+    if (o->mask() && !o->mask()->hitTestPoint(stagePoint, true)) {
+        // The mask shapes the drawing; a grown hit area reaches past the drawing all the same.
+        nearby.consider(o, stagePoint);
+        return nullptr;
+    }
     if (isContainerKind(o->kind())) {
         const auto& kids = static_cast<Container*>(o)->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            if (DisplayObject* hit = findContent(it->get(), local, stagePoint, forInput))
+            if (DisplayObject* hit = findContent(it->get(), local, stagePoint, forInput, nearby))
                 return hit;
+        nearby.consider(o, stagePoint);
         return nullptr;
     }
-    return o->hitTestLocal(local) ? o : nullptr;
+    if (o->hitTestLocal(local)) return o;
+    nearby.consider(o, stagePoint);
+    return nullptr;
+}
+
+// Stage bounds of what shows of an object: its visible content, cut by the clip rectangles and
+// masks inside it (a thumbnail is a large drawing seen through a small mask).
+Rect shownBounds(const DisplayObject& o, const Matrix& parentToStage) {
+    if (!o.visible() || o.isMask()) return {};
+    const Matrix m = parentToStage * o.matrix();
+    Rect r;
+    if (isContainerKind(o.kind())) {
+        for (const auto& c : static_cast<const Container&>(o).children())
+            r = r.united(shownBounds(*c, m));
+    } else {
+        r = m.apply(o.contentBounds());
+    }
+    if (o.clipRect()) r = r.intersected(m.apply(*o.clipRect()));
+    if (o.mask()) r = r.intersected(o.mask()->getBounds(nullptr));
+    return r;
+}
+
+// The object that takes a touch whose content hit is `leaf`: the nearest interactive ancestor,
+// or a container above it that keeps its children from input.
+DisplayObject* targetOf(DisplayObject* leaf, const DisplayObject* stage) {
+    DisplayObject* target = nullptr;
+    for (DisplayObject* o = leaf; o && o != stage; o = o->parent()) {
+        if (!target && o->isInteractive() && o->mouseEnabled()) target = o;
+        // A container that keeps its children from input takes their touches itself.
+        if (isContainerKind(o->kind()) && o != leaf &&
+            !static_cast<Container*>(o)->mouseChildren() && o->mouseEnabled())
+            target = o;
+    }
+    return target;
+}
+
+// The touch target the content hit belongs to, if any.
+DisplayObject* tapOwner(DisplayObject* leaf, const DisplayObject* stage) {
+    for (DisplayObject* o = leaf; o && o != stage; o = o->parent())
+        if (Stage::isTouchTarget(*o)) return o;
+    return nullptr;
 }
 
 }  // namespace
@@ -111,23 +169,50 @@ DisplayObject* Stage::hitContent(Point p) {
     return topContent(p, false);
 }
 
-DisplayObject* Stage::topContent(Point p, bool forInput) {
+DisplayObject* Stage::topContent(Point p, bool forInput, std::vector<DisplayObject*>* nearby) {
+    const Nearby collect{this, nearby};
     const auto& kids = children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (DisplayObject* hit = findContent(it->get(), p, p, forInput)) return hit;
+        if (DisplayObject* hit = findContent(it->get(), p, p, forInput, collect)) return hit;
     return nullptr;
 }
 
+void Stage::setMinTouchSize(double stagePixels) {
+    minTouchSize_ = std::isfinite(stagePixels) && stagePixels > 0 ? stagePixels : 0;
+}
+
+bool Stage::isTouchTarget(const DisplayObject& o) {
+    return o.kind() != DisplayKind::Stage && o.isInteractive() && o.mouseEnabled() &&
+           (o.hasEventListener(ev::kClick) || o.hasEventListener(ev::kPointerDown) ||
+            o.hasEventListener(ev::kPointerUp));
+}
+
+Rect Stage::touchArea(const DisplayObject& o) const {
+    const Rect r = shownBounds(o, o.parent() ? o.parent()->concatenatedMatrix() : Matrix{});
+    if (r.isEmpty()) return r;
+    const double w = std::max(r.width, minTouchSize_), h = std::max(r.height, minTouchSize_);
+    return {r.x + (r.width - w) / 2, r.y + (r.height - h) / 2, w, h};
+}
+
 DisplayObject* Stage::hitTarget(Point p) {
-    DisplayObject* leaf = topContent(p, true);
-    if (!leaf) return this;
-    DisplayObject* target = nullptr;
-    for (DisplayObject* o = leaf; o && o != this; o = o->parent()) {
-        if (!target && o->isInteractive() && o->mouseEnabled()) target = o;
-        // A container that keeps its children from input takes their touches itself.
-        if (isContainerKind(o->kind()) && o != leaf &&
-            !static_cast<Container*>(o)->mouseChildren() && o->mouseEnabled())
-            target = o;
+    // Its room is kept between touches, so that a pointer move allocates nothing.
+    std::vector<DisplayObject*>& nearby = nearby_;
+    DisplayObject* leaf = topContent(p, true, minTouchSize_ > 0 ? &nearby : nullptr);
+    DisplayObject* target = leaf ? targetOf(leaf, this) : nullptr;
+    if (!nearby.empty()) {
+        // A grown hit area gives way to the drawing of another target, unless that target holds
+        // it (a strip of small buttons inside a listening strip).
+        DisplayObject* owner = leaf ? tapOwner(leaf, this) : nullptr;
+        DisplayObject* best = nullptr;
+        double bestDistance = 0;
+        for (DisplayObject* o : nearby) {
+            if (owner && !o->isDescendantOf(owner)) continue;
+            const Point c = touchArea(*o).center();
+            const double d = (c.x - p.x) * (c.x - p.x) + (c.y - p.y) * (c.y - p.y);
+            if (!best || d < bestDistance) best = o, bestDistance = d;
+        }
+        if (best) target = targetOf(best, this);
+        nearby.clear();  // keeps no pointers past the touch
     }
     return target ? target : this;
 }

@@ -75,12 +75,27 @@ class Stage : public Container {
     // The topmost visible object whose content covers p, whether or not it accepts input.
     DisplayObject* hitContent(Point p);
 
+    // Touch targets are the objects that take taps: interactive, mouse-enabled, listening for a
+    // press, a release or a click. With a minimum touch size, a target smaller than that takes
+    // touches in a square of that many stage pixels centred on it (its hit area grows, its
+    // drawing does not): a touch there that lands on nothing, or on something that takes no taps,
+    // reaches the target; of several such targets the one whose centre is nearest. A touch on
+    // another target's drawing stays with that target, and whatever lies above the grown area
+    // still covers it. 0 (the default) leaves hit areas as drawn.
+    double minTouchSize() const { return minTouchSize_; }
+    void setMinTouchSize(double stagePixels);
+    static bool isTouchTarget(const DisplayObject& o);
+    // Where a touch target takes touches, in stage pixels: the bounds of what shows of it (cut by
+    // the masks and clip rectangles inside it), grown to the minimum about their centre.
+    Rect touchArea(const DisplayObject& o) const;
+
     // Called by containers when an object leaves the stage.
     void forgetObject(DisplayObject* o);
 
   private:
     Stage(int w, int h, const Clock& clock);
-    DisplayObject* topContent(Point p, bool forInput);
+    DisplayObject* topContent(Point p, bool forInput,
+                              std::vector<DisplayObject*>* nearby = nullptr);
 
     int width_, height_;
     double frameRate_ = 20;
@@ -95,6 +110,8 @@ class Stage : public Container {
     std::size_t tickablesSeen_ = 64;
     std::vector<detail::Tickable> tickables_;
     bool ticking_ = false;
+    double minTouchSize_ = 0;
+    std::vector<DisplayObject*> nearby_;
 
     std::weak_ptr<DisplayObject> pressed_;
     std::weak_ptr<DisplayObject> hovered_;

@@ -31,6 +31,7 @@ void DressingScene::enter() {
         // The doll stays on screen without a working bar; the buttons still navigate.
         zr::Log::write(std::string("Item bar error: ") + e.what());
     }
+    wireLookTools(*this, history);
     enter_completed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kscene.h"
+#include "screens/look_tools.h"
 
 namespace zv {
 
@@ -15,6 +16,14 @@ class DressingScene : public KScene {
     void onHideCatBar() override;
     void onHideColorBar() override;
     void onShowColorBar() override;
+    void beforeLookChange() override { history.begin(*this); }
+    void afterLookChange() override {
+        history.end(*this);
+        showUndoState(history);
+    }
+
+    // The undo steps of this visit.
+    LookHistory history;
 
   protected:
     explicit DressingScene(Framing framing) : framing_(framing) {}

@@ -6,6 +6,8 @@
 #include "app/nav.h"
 #include "doll/doll.h"
 #include "runtime/text_field.h"
+#include "screens/look_share.h"
+#include "screens/show_photo.h"
 #include "store/store.h"
 #include "ui/anim_counter.h"
 #include "ui/garbage.h"
@@ -27,6 +29,8 @@ std::shared_ptr<zr::TextField> wonLabel(const std::shared_ptr<zr::DisplayObject>
 void Sc_final_show::enter() {
     KScene::enter();
     const auto dolls = placeFinishedDolls();
+    for (const auto& d : dolls)
+        logLookCode(*d);
     background.show();
     if (auto reset = UI::getObjByName("_btn_reset"))
         Garbage::pushAndPrepareListener(Garbage::kAll, reset, zr::ev::kClick, [](zr::Event&) {
@@ -39,6 +43,7 @@ void Sc_final_show::enter() {
     // Not tracked: it looks the button up when it fires.
     Util::delayedFunctionCall(10000,
                               [] { UI::animBtnHighlight(UI::getObjByName("_btn_reset"), 60); });
+    ShowPhoto::wire();
     enter_completed();
 }
 

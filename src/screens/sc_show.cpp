@@ -6,6 +6,8 @@
 #include "app/global.h"
 #include "doll/doll.h"
 #include "runtime/container.h"
+#include "screens/look_share.h"
+#include "screens/show_photo.h"
 #include "screens/show_stage.h"
 #include "ui/ui.h"
 #include "ui/util.h"
@@ -24,14 +26,17 @@ void Sc_show::enter() {
             standDoll(*doll, holder.get(), difScale(*record->second));
         }
     }
+    wireShareButton(doll ? logLookCode(*doll) : std::nullopt);
     // Not tracked: it looks the button up when it fires, on whatever screen is shown then.
     Util::delayedFunctionCall(7000,
                               [] { UI::animBtnHighlight(UI::getObjByName("_btn_next"), 44); });
+    ShowPhoto::wire();
     KAds::getInstance().showBanner();
     enter_completed();
 }
 
 void Sc_show::exit(std::function<void()> callback) {
+    TryOn::end();
     KScene::exit(std::move(callback));
     KAds::getInstance().hideBanner();
 }

@@ -1,9 +1,11 @@
 #include "store/store_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/env.h"
 #include "app/global.h"
+#include "app/linker.h"
 #include "app/value_conversions.h"
 #include "runtime/log.h"
 #include "runtime/text_field.h"
@@ -12,6 +14,7 @@
 #include "store/store_thumbnail.h"
 #include "ui/anim_counter.h"
 #include "ui/garbage.h"
+#include "ui/touch_targets.h"
 #include "ui/util.h"
 
 namespace zv {
@@ -79,7 +82,12 @@ std::shared_ptr<ScrollView> StoreDialog::takeOver(const std::shared_ptr<zr::Disp
 void StoreDialog::buildIcons() {
     const double stripHeight = bar_cats_ ? bar_cats_->height() : 0;
     auto strip = std::dynamic_pointer_cast<zr::Container>(bar_cats_);
-    std::optional<double> lastRight;
+    std::optional<double> lastRight, lastWidth;
+    // Icons stand at least a finger's width apart, centre to centre, so each takes the whole
+    // touch square: on small screens the gap grows past its 15 units (the dialog is scaled by
+    // the content scale once shown).
+    const double minPitch =
+        strip ? TouchTargets::minimumPitch(*strip, Linker::content_scale_factor) : 0;
     if (Global::store.data) {
         for (const auto& category : *Global::store.data) {
             if (category.items.empty()) continue;
@@ -96,9 +104,12 @@ void StoreDialog::buildIcons() {
             // Top at 0, then centred in the strip's height; 15 units after the previous icon.
             const zr::Rect b = icon->getBounds(strip.get());
             icon->setY(icon->y() - b.y + (stripHeight - b.height) / 2);
-            const double left = lastRight ? *lastRight + kIconGap : kIconGap;
+            const double gap =
+                lastWidth ? std::max(kIconGap, minPitch - (*lastWidth + b.width) / 2) : kIconGap;
+            const double left = lastRight ? *lastRight + gap : kIconGap;
             icon->setX(icon->x() - b.x + left);
             lastRight = left + b.width;
+            lastWidth = b.width;
             const std::string name = category.name;
             onTap(icon, [this, name] { onSelectCat(name); });
         }

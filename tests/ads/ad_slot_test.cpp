@@ -9,6 +9,8 @@
 #include "ads/cross_promotion.h"
 #include "ads/updater_fixture.h"
 #include "runtime/render/png.h"
+#include "support/dialog_art.h"
+#include "support/parental_gate_answer.h"
 
 namespace zv {
 namespace {
@@ -80,11 +82,14 @@ TEST_F(AdSlotTest, PicturesThatDoNotDecodeAreSkippedAndTheRestTakeTurns) {
     EXPECT_TRUE(slot()->pictures()[1]->visible());
 }
 
-TEST_F(AdSlotTest, ATapOpensTheLinkOfTheAdAsStoredNow) {
+TEST_F(AdSlotTest, ATapOpensTheLinkOfTheAdAsStoredNowOnceAGrownUpLetsIt) {
+    testing::dialog_art::addParentalGate(g.stage->library());
     storeAd({pngText(120, 215)}, "https://games.example/7");
     place();
     g.runFor(300);
     art->dispatchEvent(*std::make_unique<zr::Event>(zr::ev::kClick, true));
+    EXPECT_TRUE(g.links.opened().empty()) << "the adult check comes first";
+    ASSERT_TRUE(testing::passParentalGate(g));
     ASSERT_EQ(g.links.opened().size(), 1u);
     EXPECT_EQ(g.links.opened()[0], "https://games.example/7");
     AdManager::remove("7");

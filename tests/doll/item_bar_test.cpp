@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/env.h"
 #include "app/global.h"
 #include "app/kscene.h"
 #include "app/linker.h"
@@ -13,6 +15,7 @@
 #include "effects/kparticles.h"
 #include "runtime/bitmap.h"
 #include "runtime/log.h"
+#include "screens/look_tools.h"
 #include "screens/sc_dressing.h"
 #include "store/store.h"
 #include "store_art.h"
@@ -481,6 +484,148 @@ TEST_F(ItemBarFixture, ThumbnailsAreMaskedCopiesTextureCropsOrSwatches) {
     EXPECT_EQ(plainSwatch->childByName("item_mask")->colorTransform(),
               ColorTransform::solidTint(Color::fromRgb(0)))
         << "no colour: black";
+}
+
+// ---- surprise and undo on the same small doll
+
+// The key a category's part shows now.
+std::string wornKey(const Doll& doll, const std::string& category) {
+    auto part = doll.getItemMC(category);
+    const auto& frames = doll.item_dic.at(category)->frames;
+    for (const auto& [key, frame] : frames)
+        if (part && frame == part->currentFrame()) return key;
+    return "";
+}
+
+TEST_F(ItemBarFixture, SurpriseWearsOnlyFreeOrOwnedItemsAndAlwaysSomethingNew) {
+    struct Case {
+        int step, slot;
+        std::string category;
+        std::string owned;        // a premium code the player has, or ""
+        std::size_t distinct;     // at least this many looks come up
+        std::string neverLocked;  // a premium label that must never be worn
+    };
+    const Case cases[] = {
+        {0, 0, "lips", "", 3, "5$gold"}, {0, 1, "blush", "", 2, ""}, {1, 0, "top", "", 2, "9$silk"},
+        {1, 1, "bottom", "", 2, ""},     {1, 2, "gloss", "", 8, ""}, {0, 0, "lips", "gold", 4, ""},
+        {1, 0, "top", "silk", 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.category + (c.owned.empty() ? "" : " owning " + c.owned));
+        Global::setVal(std::nullopt, nullptr, "purchased");
+        if (!c.owned.empty()) Global::setVal(c.owned, "1", "purchased");
+        open(c.step);
+        scene->onSelectCat(c.slot);
+        ASSERT_EQ(scene->curr_cat, c.category);
+        std::set<std::string> seen;
+        for (int i = 0; i < 40; ++i) {
+            const std::string before = wornKey(*scene->doll, c.category);
+            ASSERT_TRUE(surpriseLook(*scene));
+            const std::string key = wornKey(*scene->doll, c.category);
+            EXPECT_NE(key, before) << "a surprise changes the look";
+            if (!c.neverLocked.empty()) {
+                EXPECT_EQ(key.find(c.neverLocked), std::string::npos) << "locked: " << key;
+            }
+            seen.insert(key);
+        }
+        EXPECT_GE(seen.size(), c.distinct);
+    }
+}
+
+TEST_F(ItemBarFixture, TheSameSeedGivesTheSameSurprises) {
+    std::vector<std::string> runs[2];
+    for (auto& run : runs) {
+        Env::rng().seed(42);
+        open(1);
+        for (int slot : {0, 1, 2, 2, 1, 0, 2}) {
+            scene->onSelectCat(slot);
+            surpriseLook(*scene);
+            run.push_back(wornKey(*scene->doll, *scene->curr_cat));
+        }
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST_F(ItemBarFixture, UndoAfterSurpriseRestoresTheLookExactly) {
+    open(1);
+    auto& history = std::dynamic_pointer_cast<DressingScene>(scene)->history;
+    scene->onSelectCat(2);  // gloss: a colour wheel
+    tapItem(0);
+    scene->onSelectColor(3);
+    scene->onSelectCat(1);
+    tapItem(1);
+    std::vector<LookSnapshot> looks{LookSnapshot::of(*scene->doll)};
+    for (int slot : {1, 2, 0, 2}) {
+        scene->onSelectCat(slot);
+        ASSERT_TRUE(surpriseLook(*scene));
+        looks.push_back(LookSnapshot::of(*scene->doll));
+    }
+    // The first tap put on the colour worn already: no step for it.
+    ASSERT_EQ(history.size(), 6u) << "a colour, a tap and four surprises";
+    for (int k = 3; k >= 0; --k) {
+        ASSERT_TRUE(history.undo(*scene));
+        EXPECT_TRUE(LookSnapshot::of(*scene->doll).sameLook(looks[k])) << "after undo " << 4 - k;
+    }
+
+    // Undone in the category shown, the selection comes back with the look: a second tap on
+    // the item takes it off again, as before the surprise.
+    scene->onSelectCat(1);
+    tapItem(1);
+    ASSERT_TRUE(surpriseLook(*scene));
+    ASSERT_NE(scene->curr_item_idx, 1);
+    ASSERT_TRUE(history.undo(*scene));
+    EXPECT_EQ(scene->curr_item_idx, 1);
+    tapItem(1);
+    EXPECT_EQ(partClip("bottom")->currentFrame(), 1) << "taken off";
+}
+
+TEST_F(ItemBarFixture, UndoKeepsTheLatestTwentyChangesOfThisScreenOnly) {
+    open(1);
+    scene->onSelectCat(2);
+    std::vector<LookSnapshot> looks{LookSnapshot::of(*scene->doll)};
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_TRUE(surpriseLook(*scene));
+        looks.push_back(LookSnapshot::of(*scene->doll));
+    }
+    auto& history = std::dynamic_pointer_cast<DressingScene>(scene)->history;
+    EXPECT_EQ(history.size(), LookHistory::kLimit);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(history.undo(*scene)) << i;
+    EXPECT_TRUE(LookSnapshot::of(*scene->doll).sameLook(looks[5]));
+    EXPECT_FALSE(history.undo(*scene)) << "the oldest five are gone";
+    EXPECT_TRUE(LookSnapshot::of(*scene->doll).sameLook(looks[5]));
+
+    ASSERT_TRUE(surpriseLook(*scene));
+    open(2);  // the next screen: its own, empty history
+    EXPECT_EQ(std::dynamic_pointer_cast<DressingScene>(scene)->history.size(), 0u);
+    const LookSnapshot kept = LookSnapshot::of(*scene->doll);
+    EXPECT_FALSE(std::dynamic_pointer_cast<DressingScene>(scene)->history.undo(*scene));
+    EXPECT_TRUE(LookSnapshot::of(*scene->doll).sameLook(kept));
+}
+
+TEST_F(ItemBarFixture, TheSurpriseAndUndoButtonsWorkAndUndoFadesWithNothingToTakeBack) {
+    open(1);
+    auto& history = std::dynamic_pointer_cast<DressingScene>(scene)->history;
+    auto surprise = add("t_next", "_btn_surprise__posTR", 600, 100);
+    auto undo = add("t_next", "_btn_undo__posTL", 300, 100);
+    wireLookTools(*scene, history);
+    const auto press = [&](const std::shared_ptr<DisplayObject>& b) {
+        const Point p = b->getBounds(nullptr).center();
+        g.stage->pointerDown(p);
+        g.stage->pointerUp(p);
+        g.runFor(100);
+    };
+    EXPECT_EQ(undo->alpha(), 0.5);
+    const LookSnapshot start = LookSnapshot::of(*scene->doll);
+    press(surprise);
+    EXPECT_FALSE(LookSnapshot::of(*scene->doll).sameLook(start));
+    EXPECT_EQ(undo->alpha(), 1);
+    press(undo);
+    EXPECT_TRUE(LookSnapshot::of(*scene->doll).sameLook(start));
+    EXPECT_TRUE(Log::contains("Undo: 0 more to take back"));
+    EXPECT_EQ(undo->alpha(), 0.5);
+    press(undo);
+    EXPECT_TRUE(Log::contains("Undo: nothing to take back on this screen"));
 }
 
 }  // namespace

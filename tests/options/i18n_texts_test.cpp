@@ -32,25 +32,45 @@ const std::vector<std::pair<std::string, std::string>> kEnglish = {
     {"_change_language", "Change language"},
     {"_set_volume", "Set volume"},
     {"_privacy_policy", "Privacy policy"},
+    {"_for_grown_ups", "For grown-ups"},
+    {"_tap_the_numbers", "Tap the numbers"},
+    {"_one", "one"},
+    {"_two", "two"},
+    {"_three", "three"},
+    {"_four", "four"},
+    {"_five", "five"},
+    {"_six", "six"},
+    {"_seven", "seven"},
+    {"_eight", "eight"},
+    {"_nine", "nine"},
     {"_more_games", "More games"},
     {"_also_play_these", "Also play these other games"},
     {"_like_this_game", "Do you like this game?"},
     {"_please_rate_us", "Please take a moment to rate us and leave us your comments."},
     {"_never", "Never"},
     {"_not_now", "Not now"},
+    {"_look_not_opened", "That look link could not be opened"},
 };
 
 // Texts a language may share with English because the word really is the same there. Each entry
-// is a language code and a key. None is needed at present; add one only with a comment saying why
-// the word is native in that language.
-const std::vector<std::pair<std::string, std::string>> kSameAsEnglish = {};
+// is a language code and a key; add one only with a comment saying why the word is native in that
+// language.
+const std::vector<std::pair<std::string, std::string>> kSameAsEnglish = {
+    {"fr", "_six"},  // French "six" is spelt as the English word
+};
 
 // Buttons hold a word or two; a sentence there would not fit the art.
 const std::set<std::string> kButtonKeys = {"_buy", "_rent", "_never", "_not_now"};
 constexpr std::size_t kMaxButtonLength = 18;  // code points
 
-// Captions under buttons, written in lower case like the English.
-const std::set<std::string> kLowerCaseKeys = {"_watch_a_video", "_use_your_diamonds"};
+// Captions under buttons, and the number words the adult check puts into its sentence, written
+// in lower case like the English.
+const std::set<std::string> kLowerCaseKeys = {"_watch_a_video", "_use_your_diamonds",
+                                              "_one",           "_two",
+                                              "_three",         "_four",
+                                              "_five",          "_six",
+                                              "_seven",         "_eight",
+                                              "_nine"};
 
 std::vector<std::string> expectedKeys() {
     std::vector<std::string> keys;

@@ -14,6 +14,7 @@
 #include "runtime/text_field.h"
 #include "support/dialog_art.h"
 #include "support/game_fixture.h"
+#include "support/parental_gate_answer.h"
 #include "ui/dialog.h"
 
 namespace zv::testing {
@@ -98,6 +99,12 @@ TEST_F(OptionDialogsTest, TheRatingAnswers) {
             game.stage->keyDown(zr::key::kBack);
         else
             ASSERT_TRUE(game.tap(c.answer));
+        // The store leads out of the game: the adult check is up in the prompt's place.
+        EXPECT_EQ(Dialog::openCount(), c.opensStore ? 1u : 0u);
+        EXPECT_TRUE(game.links.opened().size() == linksBefore);
+        if (c.opensStore) {
+            ASSERT_TRUE(passParentalGate(game));
+        }
         EXPECT_EQ(Dialog::openCount(), 0u);
         EXPECT_EQ(game.stored()["global"]["rating_never"], c.never);
         EXPECT_EQ(game.stored()["global"]["rating_key"], c.key);
@@ -164,6 +171,8 @@ TEST_F(OptionDialogsTest, ThePrivacyPolicyOpensItsStoredAddress) {
     Global::setVal("dy_privacypolicy", "https://zorvine.example/apps/privacy-policy/");
     openSettings();
     ASSERT_TRUE(game.tap("go_privacypolicy"));
+    EXPECT_TRUE(game.links.opened().empty()) << "the adult check comes first";
+    ASSERT_TRUE(passParentalGate(game));
     ASSERT_FALSE(game.links.opened().empty());
     EXPECT_EQ(game.links.opened().back(), "https://zorvine.example/apps/privacy-policy/");
     ASSERT_TRUE(game.tap("btn_close"));

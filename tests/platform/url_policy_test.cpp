@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake/recording_link_opener.h"
+#include "platform/fake/recording_link_sharer.h"
 #include "runtime/log.h"
 
 namespace zp {
@@ -41,14 +42,19 @@ TEST(LinkPolicyTest, OnlyWebAndStoreAddressesAreOpened) {
     };
     zr::Log::setEcho(false);
     RecordingLinkOpener opener;
+    // A shared link leaves the game as well: the same rules, whatever the build's web address.
+    RecordingLinkSharer sharer;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         zr::Log::clear();
         EXPECT_EQ(linkRefusal(c.url).empty(), c.allowed) << linkRefusal(c.url);
         EXPECT_EQ(opener.open(c.url), c.allowed);
         EXPECT_TRUE(zr::Log::contains(c.allowed ? "Link opened: " : "Link refused ("));
+        EXPECT_EQ(sharer.share(c.url, "Zorvine"), c.allowed);
+        EXPECT_TRUE(zr::Log::contains(c.allowed ? "Share: offered " : "Share refused ("));
     }
     EXPECT_EQ(opener.opened().size(), 7u);
+    EXPECT_EQ(sharer.shared(), opener.opened());
     zr::Log::setEcho(true);
 }
 

@@ -87,7 +87,23 @@ inline void addStoreVideoDialogs(zr::Library& library) {
          at(6, button("cf_video_off"), "btn_showvideo_disabled", 100, 150)});
 }
 
+// The adult check: a title, the task, the typed marks, nine keys with a label each and a close
+// button.
+inline void addParentalGate(zr::Library& library) {
+    std::vector<zr::PlacedObject> gate = {at(2, button("pg_close"), "btn_close", 180, -280),
+                                          at(3, text("pg_title"), "itxt_for_grown_ups", -100, -300),
+                                          at(4, text("pg_task"), "task_lbl", -100, -220),
+                                          at(5, text("pg_typed"), "typed_lbl", -100, -160)};
+    for (int key = 0; key < 9; ++key)
+        gate.push_back(at(
+            10 + static_cast<std::uint32_t>(key), button("pg_key" + std::to_string(key), "key_lbl"),
+            "key_" + std::to_string(key), -120 + 120 * (key % 3), -40 + 100 * (key / 3)));
+    add(library, "ParentalGateDialog", std::move(gate));
+}
+
+// The settings dialog, the rating prompt and the adult check in front of their links.
 inline void addOptionDialogs(zr::Library& library) {
+    addParentalGate(library);
     auto volume = std::make_shared<zr::ClipSymbol>("sd_volume");
     {
         zr::Keyframe k;

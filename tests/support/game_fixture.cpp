@@ -211,6 +211,7 @@ void GameFixture::start(const DeviceSetup& d) {
     ports.links = &links;
     if (simulatedAds) ads = std::make_unique<zp::SimulatedAdNetwork>(*stage, 3, *simulatedAds, 7);
     ports.ads = ads ? ads.get() : customAds;
+    ports.photos = photos;
     ports.device.profile = {"test", d.os,    d.width, d.height,
                             d.dpi,  "en-US", 0,       d.height - d.visibleHeight};
     ports.device.preferredLanguages = d.languages;

@@ -48,6 +48,8 @@ class GameFixture {
     std::optional<zp::AdSimConfig> simulatedAds;
     std::unique_ptr<zp::SimulatedAdNetwork> ads;
     zp::AdNetwork* customAds = nullptr;
+    // Where photos of the shows go; none unless a test sets one before start().
+    zp::PhotoSaver* photos = nullptr;
     std::shared_ptr<Linker> document;
 
     GameFixture() { zr::Log::setEcho(false); }

@@ -3,6 +3,12 @@
 // and checks that the settings were kept.
 //
 //   node walk.mjs --web DIR --native ZORVINE_BINARY --script FILE --out DIR [--tolerance N]
+//                 [--look CODE]
+//
+// With --look the page is opened at #look=CODE and the native run given --look CODE: a shared
+// look must open the same dressed doll in both. Both run without the parental gate
+// (--parental-gate off), so the script can tap the share button; the page's clipboard must then
+// hold the look's link.
 //
 // Chromium is Debian's (/usr/bin/chromium, or $CHROMIUM). The phone: 412 × 915 CSS pixels at a
 // pixel ratio of 2.625 with touch. A frame matches when no channel of any pixel differs by more
@@ -25,6 +31,7 @@ const tolerance = Number(arg("tolerance", 2));
 const viewport = { width: 412, height: 915 }, ratio = 2.625;
 const device = `web:${Math.round(viewport.width * ratio)}x${Math.round(viewport.height * ratio)}@${Math.round(160 * ratio)}`;
 const seed = "5";
+const look = arg("look", "");
 
 let passed = 0, failed = 0;
 const check = (ok, what) => { ok ? passed++ : failed++; console.log((ok ? "ok   " : "FAIL ") + what); };
@@ -40,7 +47,9 @@ async function main() {
 
   // The native frames first.
   const run = spawnSync(native, ["--headless", "--device", device, "--seed", seed, "--script", scriptPath,
-                                 "--out", join(out, "native")], { encoding: "utf8" });
+                                 "--out", join(out, "native"),
+                                 ...(look ? ["--look", look, "--parental-gate", "off"] : [])],
+                        { encoding: "utf8" });
   check(run.status === 0, `native run of ${scriptPath} (exit ${run.status})`);
   if (run.status !== 0) console.log(run.stdout.slice(-2000), run.stderr.slice(-2000));
 
@@ -56,12 +65,14 @@ async function main() {
   });
   try {
     const context = await browser.newContext({ viewport, deviceScaleFactor: ratio, hasTouch: true, isMobile: true });
+    if (look) await context.grantPermissions(["clipboard-read", "clipboard-write"], { origin: address });
     const page = await context.newPage();
     const logs = [];
     page.on("console", (m) => logs.push(m.text()));
     page.on("pageerror", (e) => logs.push("page error: " + e.message));
     const open = async () => {
-      await page.goto(`${address}?virtual=1&seed=${seed}&no-sw=1`);
+      await page.goto(`${address}?virtual=1&seed=${seed}&no-sw=1` +
+                      (look ? `&parental-gate=off#look=${look}` : ""));
       await page.waitForFunction(() => window.Module && Module.zorvine && Module.zorvine.ready, null, { timeout: 60000 });
     };
     await open();
@@ -107,12 +118,20 @@ async function main() {
       } else if (cmd === "expect-scene") {
         const scene = await page.evaluate(() => Module.zorvine.scene());
         check(scene === a[0], `scene ${a[0]} (is ${scene})`);
+      } else if (cmd === "expect-log") {
+        const text = a.join(" ");
+        check(logs.some((l) => l.includes(text)), `log: ${text}`);
       } else if (cmd === "expect-setting") {
         const v = await page.evaluate(([g, k]) => Module.zorvine.setting(g, k), [a[0], a[1]]);
         check(v === a[2], `setting ${a[0]} ${a[1]} = ${a[2]} (is ${v})`);
       } else {
         check(false, `unknown command ${cmd}`);
       }
+    }
+
+    if (look) {
+      const copied = await page.evaluate(() => navigator.clipboard.readText().catch((e) => "unread: " + e));
+      check(copied.endsWith("#look=" + look), `the shared link is on the clipboard (${copied})`);
     }
 
     // What the first visit stored is what the second one starts from.

@@ -72,7 +72,11 @@ std::string HeadlessDriver::tap(std::string_view path) {
     for (const zr::DisplayObject* p = o; p; p = p->parent())
         if (p->mask()) visible = visible.intersected(p->mask()->getBounds(nullptr));
     if (visible.isEmpty()) return std::string(path) + " is off the screen";
-    tapAt(visible.center());
+    // Where the tap landed, so a script can be replayed with a real pointer (tools/window-walk.py).
+    const zr::Point at = visible.center();
+    zr::Log::write("Script: tap " + std::string(path) + " at " + std::to_string(std::lround(at.x)) +
+                   " " + std::to_string(std::lround(at.y)));
+    tapAt(at);
     return "";
 }
 

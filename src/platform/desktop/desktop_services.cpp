@@ -5,11 +5,14 @@
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/file_settings_storage.h"
 #include "platform/desktop/sdl_link_opener.h"
+#include "platform/desktop/sdl_link_sharer.h"
 #include "platform/desktop/sdl_sound.h"
 #include "platform/desktop/threaded_image_decoder.h"
+#include "platform/desktop/threaded_photo_saver.h"
 #include "platform/fake/fake_http.h"
 #include "platform/fake/memory_settings_storage.h"
 #include "platform/fake/recording_link_opener.h"
+#include "platform/fake/recording_link_sharer.h"
 #include "platform/fake/recording_sound.h"
 #include "platform/simulated_ad_network.h"
 #include "runtime/log.h"
@@ -72,6 +75,8 @@ std::unique_ptr<Services> makeDesktopServices(const ServiceOptions& options, zr:
     else
         s->sound = std::make_unique<RecordingSound>();
     s->links = std::make_unique<SdlLinkOpener>();
+    s->photos = std::make_unique<ThreadedPhotoSaver>(picturesFolder());
+    s->sharer = std::make_unique<SdlLinkSharer>();
     return s;
 }
 
@@ -94,6 +99,8 @@ std::unique_ptr<Services> makeHeadlessServices(const ServiceOptions& options, zr
     }
     s->sound = std::make_unique<RecordingSound>();
     s->links = std::make_unique<RecordingLinkOpener>();
+    s->photos = std::make_unique<FolderPhotoSaver>(options.photoFolder);
+    s->sharer = std::make_unique<RecordingLinkSharer>();
     return s;
 }
 

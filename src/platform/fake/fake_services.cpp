@@ -20,6 +20,9 @@ std::unique_ptr<FakeServices> makeFakeServices(zr::Stage& stage, const DevicePro
     auto links = std::make_unique<RecordingLinkOpener>();
     f->links = links.get();
     s.links = std::move(links);
+    auto sharer = std::make_unique<RecordingLinkSharer>();
+    f->sharer = sharer.get();
+    s.sharer = std::move(sharer);
     auto network =
         std::make_unique<SimulatedAdNetwork>(stage, profile.pixelsPerSdkUnit(), ads, seed);
     f->ads = network.get();

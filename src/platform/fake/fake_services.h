@@ -5,6 +5,7 @@
 #include "platform/fake/fake_http.h"
 #include "platform/fake/memory_settings_storage.h"
 #include "platform/fake/recording_link_opener.h"
+#include "platform/fake/recording_link_sharer.h"
 #include "platform/fake/recording_sound.h"
 #include "platform/services.h"
 #include "platform/simulated_ad_network.h"
@@ -20,6 +21,7 @@ struct FakeServices {
     FakeHttp* http = nullptr;
     RecordingSound* sound = nullptr;
     RecordingLinkOpener* links = nullptr;
+    RecordingLinkSharer* sharer = nullptr;
     SimulatedAdNetwork* ads = nullptr;
 };
 

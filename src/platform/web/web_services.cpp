@@ -7,6 +7,8 @@
 #include "platform/simulated_ad_network.h"
 #include "platform/web/web_http_client.h"
 #include "platform/web/web_link_opener.h"
+#include "platform/web/web_link_sharer.h"
+#include "platform/web/web_photo_saver.h"
 #include "platform/web/web_settings_storage.h"
 #include "platform/web/web_sound.h"
 
@@ -46,6 +48,8 @@ std::unique_ptr<Services> makeWebServices(const ServiceOptions& options, const W
     s->images = std::make_unique<LibraryImageDecoder>();
     s->sound = std::make_unique<WebSound>();
     s->links = std::make_unique<WebLinkOpener>();
+    s->photos = std::make_unique<WebPhotoSaver>();
+    s->sharer = std::make_unique<WebLinkSharer>();
     s->ads =
         std::make_unique<SimulatedAdNetwork>(stage, profile.pixelsPerSdkUnit(), *ads, options.seed);
     return s;

@@ -127,6 +127,32 @@
     },
     setMusicVolume: function (v) { if (gain) gain.gain.value = v; else if (wanted) wanted.volume = v; },
     stopMusic: function () { wanted = null; stopMusic(); },
+    // A photo of a show: the pixels are copied at once (the game reuses its memory), then the
+    // browser encodes them on its own time and offers the file to the share sheet where it
+    // takes files, else as a download.
+    savePhoto: function (ptr, w, h, name) {
+      const pixels = new Uint8ClampedArray(Module.HEAPU8.slice(ptr, ptr + w * h * 4).buffer);
+      const canvas = document.createElement("canvas");
+      canvas.width = w; canvas.height = h;
+      canvas.getContext("2d").putImageData(new ImageData(pixels, w, h), 0, 0);
+      canvas.toBlob(function (blob) {
+        if (!blob) { console.warn("Photo: the browser could not encode " + name); return; }
+        const download = function () {
+          const a = document.createElement("a");
+          const address = URL.createObjectURL(blob);
+          a.href = address; a.download = name;
+          document.body.appendChild(a); a.click(); a.remove();
+          setTimeout(function () { URL.revokeObjectURL(address); }, 10000);
+        };
+        const file = new File([blob], name, { type: "image/png" });
+        if (navigator.canShare && navigator.canShare({ files: [file] })) {
+          // A player who closes the share sheet chose not to keep it: no download then.
+          navigator.share({ files: [file] }).catch(function (e) { if (!e || e.name !== "AbortError") download(); });
+        } else {
+          download();
+        }
+      }, "image/png");
+    },
     scene: function () { return Module.UTF8ToString(Module._zv_web_scene()); },
     // Tests: ?virtual=1 stops the game's own clock; advance(ms) moves it and draws.
     virtualTime: query.get("virtual") === "1",
@@ -195,9 +221,18 @@
 
   // The game's options from the address: ?lang=fr&seed=3&ads=fill=0.5
   const args = [];
-  for (const name of ["lang", "seed", "ads"])
+  for (const name of ["lang", "seed", "ads", "parental-gate"])
     if (query.get(name)) args.push("--" + name, query.get(name));
   if (query.get("local-http")) args.push("--local-http");
+  // A shared look: #look=CODE opens it on its doll's show. The game checks the code; the page
+  // only hands it over (one argument, never interpreted here).
+  const shared = new URLSearchParams(location.hash.slice(1)).get("look");
+  if (shared !== null) args.push("--look", shared);
+  // A look link opened in a tab that already plays changes only the fragment: start again so
+  // the game sees it (the settings are in the page's storage; nothing is lost).
+  window.addEventListener("hashchange", function () {
+    if (new URLSearchParams(location.hash.slice(1)).get("look") !== null) location.reload();
+  });
 
   window.Module = {
     arguments: args,

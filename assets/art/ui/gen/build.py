@@ -7,7 +7,7 @@ import runpy
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The library lists the doll art's icon and swatch templates, so it is written last.
-ORDER = ['gen_buttons', 'gen_marks', 'gen_wheels', 'gen_logo', 'gen_portraits', 'gen_ads', 'gen_dialogs',
+ORDER = ['gen_buttons', 'gen_photo_buttons', 'gen_marks', 'gen_wheels', 'gen_logo', 'gen_portraits', 'gen_ads', 'gen_dialogs',
          'gen_effects', 'gen_curtain', 'gen_won', 'gen_bg0', 'gen_bg1', 'gen_bg2', 'gen_bg3',
          'gen_screen_bgs', 'gen_document', 'gen_hud']
 

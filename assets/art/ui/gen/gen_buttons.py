@@ -40,6 +40,11 @@ items.append(symbol('ui_btn_music', use('ui_btn_music_face_off') + use('ui_btn_m
 
 # the show button: bigger, golden star
 items.append(symbol('ui_btn_show', round_face('sunny', 52) + icon(star(), scale=1.35), place(len(items)), kind='clip'))
+# the show screens' share button
+btn('ui_btn_share', 'mint', share())
+# a short notice on a screen (a look link that could not be opened): a sunny pill with one line
+items.append(symbol('ui_notice', pill_face('sunny', 420, 60) +
+                    text_field('lbl_notice', (-196, -24, 392, 48), 'Notice', 19, PLUM), (350, 560), kind='clip'))
 # the home screen's start button: big pink play
 items.append(symbol('ui_btn_start', round_face('pink', 72) + icon(play(), scale=1.9, dx=4), (600, 480), kind='clip'))
 

@@ -59,13 +59,23 @@ DRESS = {
 }
 
 
+def look_tools():
+    # undo beside the menu button, surprise beside the next button
+    return (use('ui_btn_undo', '_btn_undo__posTL', T(246, TOP_Y)) +
+            use('ui_btn_surprise', '_btn_surprise__posTR', T(488, TOP_Y)))
+
+
+def photo_button(y=TOP_Y):
+    return use('ui_btn_photo', '_btn_photo__posTL', T(58, y))
+
+
 def dressing_scene(name):
     bg, doll, (x, y, z) = DRESS[name]
     return scene(name, [
         layer('back', use(bg, 'bg__scNB')),
         layer('doll', use('ui_doll_container', 'container_doll%d__scV' % doll, T(x, y, z))),
         layer('controls', dressing_controls()),
-        layer('buttons', nav_buttons() + use('library', 'library', T(0, 1920))),
+        layer('buttons', nav_buttons() + look_tools() + use('library', 'library', T(0, 1920))),
     ])
 
 
@@ -105,7 +115,8 @@ def show(name, doll, bg):
     return scene(name, [
         layer('back', use(bg, 'bg__scNB')),
         layer('doll', use('ui_doll_container', 'container_doll%d__scV' % doll, T(320, 150, 1.12))),
-        layer('buttons', use('ui_btn_next', '_btn_next__posTR', T(582, TOP_Y))),
+        layer('buttons', use('ui_btn_next', '_btn_next__posTR', T(582, TOP_Y)) + photo_button() +
+              use('ui_btn_share', '_btn_share__posTL', T(152, TOP_Y))),
     ])
 
 
@@ -134,7 +145,7 @@ def final_show():
         layer('dolls', group_containers()),
         layer('won', use('diamonds_won_cntfinal_80', 'won', T(320, 858))),
         layer('buttons', use('ui_btn_back', '_btn_back__posTL', T(58, TOP_Y)) +
-              use('ui_btn_reset', '_btn_reset__posTR', T(582, TOP_Y))),
+              use('ui_btn_reset', '_btn_reset__posTR', T(582, TOP_Y)) + photo_button(152)),
     ])
 
 

@@ -127,3 +127,15 @@ def document():
             ]
 
 
+
+
+def share():
+    # Three dots joined by two bars: the share mark players know from their phones.
+    def bar(x1, y1, x2, y2, w=2.6):
+        dx, dy = x2 - x1, y2 - y1
+        n = math.hypot(dx, dy)
+        nx, ny = -dy / n * w, dx / n * w
+        return P('M%s %s L%s %s L%s %s L%s %s Z' % (f(x1 + nx), f(y1 + ny), f(x2 + nx), f(y2 + ny),
+                                                 f(x2 - nx), f(y2 - ny), f(x1 - nx), f(y1 - ny)))
+    dot = lambda x, y: '<circle cx="%s" cy="%s" r="7.5"/>' % (f(x), f(y))
+    return [bar(-11, 0, 11, -12), bar(-11, 0, 11, 12), dot(-11, 0), dot(11, -12), dot(11, 12)]
