@@ -29,16 +29,16 @@ std::shared_ptr<zr::Clip> asClip(const std::shared_ptr<zr::DisplayObject>& o) {
 // redraws only its own place in the layer.
 constexpr const char* kBreathingParts[] = {"body_cnt", "head_cnt"};
 
-void keepBreathingPartsAsLayers(zr::Container& root) {
+void setBreathingLayers(zr::Container& root, bool on) {
     for (const auto& child : root.children()) {
         auto clip = asClip(child);
         if (!clip) continue;
         if (std::ranges::find(kBreathingParts, clip->name()) != std::end(kBreathingParts)) {
             for (const auto& moved : clip->children())
-                moved->setCacheAsLayer(true);
+                moved->setCacheAsLayer(on);
             continue;
         }
-        keepBreathingPartsAsLayers(*clip);
+        setBreathingLayers(*clip, on);
     }
 }
 
@@ -78,6 +78,10 @@ std::shared_ptr<Doll> Doll::getInstance(int index) {
     return doll;
 }
 
+void Doll::keepBreathingPartsAsLayers(bool on) {
+    if (mc) setBreathingLayers(*mc, on);
+}
+
 void Doll::resetAll() {
     instances_.clear();
 }
@@ -105,7 +109,6 @@ std::shared_ptr<Doll> Doll::build(int index, std::shared_ptr<zr::Clip> art,
             for (const auto& [place, category] : step->categories())
                 if (category) d->parse(category);
         }
-    keepBreathingPartsAsLayers(*d->mc);
     d->init_scale = d->mc->scaleX();
     return d;
 }

@@ -45,6 +45,7 @@ void DressingScene::placeDoll() {
     }
     container->addChild(doll->mc);
     doll->mc->setPosition(0, 0);
+    doll->keepBreathingPartsAsLayers(true);
 
     std::optional<double> dif = meta ? meta->dif_scale : std::nullopt;
     if (!dif) {
@@ -54,6 +55,11 @@ void DressingScene::placeDoll() {
                                             : record->second->full_dif_scale;
     }
     if (dif) doll->mc->setScale(doll->init_scale + *dif / 100);
+}
+
+void DressingScene::exit(std::function<void()> callback) {
+    if (doll) doll->keepBreathingPartsAsLayers(false);
+    KScene::exit(std::move(callback));
 }
 
 void DressingScene::onHideCatBar() {

@@ -13,6 +13,7 @@ class DressingScene : public KScene {
     enum class Framing { Head, Full };
 
     void enter() override;
+    void exit(std::function<void()> callback) override;
     void onHideCatBar() override;
     void onHideColorBar() override;
     void onShowColorBar() override;

@@ -114,6 +114,21 @@ TEST(LayerTest, AChangeInsideRedrawsOnlyItsPartOfTheLayer) {
     EXPECT_LT(f.frame->getPixel32(50 + 25 + 14 + 8, 30 + 5 + 10 + 8) & 0xff, 80u);
 }
 
+TEST(LayerTest, AMaskOfTheLayersOwnCutsItWhereverItIsDrawn) {
+    Fixture f;
+    auto spot = bitmapAt(makeSoftSpot(120), 40, 20);
+    f.stage->addChild(spot);
+    f.figure->setMask(spot);
+    ASSERT_EQ(f.render("layer-masked", 2, 1.0), "");
+    f.figure->setPosition(47.5, 33.25);
+    f.figure->setScaleXY(1, 1.05);
+    ASSERT_EQ(f.render("layer-masked-moved", 48, 0.97), "");
+    EXPECT_EQ(f.compositor.stats().layerPixels, 0);
+    spot->setX(10);  // the mask moves, the layer does not
+    ASSERT_EQ(f.render("layer-mask-moved", 48, 0.97), "");
+    EXPECT_EQ(f.compositor.stats().layerPixels, 0);
+}
+
 TEST(LayerTest, GrowingFarOrAClipInsideDrawsTheSubtreeAfresh) {
     Fixture f;
     f.compositor.renderStage(*f.stage, *f.frame);

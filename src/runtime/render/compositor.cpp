@@ -445,7 +445,12 @@ class Executor {
         const auto& cmds = p.list->commands;
         for (int k = i + 1; k < e; ++k) {
             const DrawCommand& c = cmds[static_cast<std::size_t>(k)];
-            if (c.clipped && !(b.clipped && c.clip == b.clip)) return;
+            if (c.clipped && !(b.clipped && c.clip == b.clip)) {
+                lc = {};  // nothing kept for it meanwhile
+                lc.lastUsed = counter_;
+                lc.lastFrame = st_.frameNumber;
+                return;
+            }
         }
         bool whole = !lc.built;
         if (!whole) {
