@@ -1,14 +1,21 @@
-// Doll 0's show screen of the real game with the compiled art on the phone profile: its entry
-// preset played again each time it ends, the background glitter, and the next button pulsing
-// with a button sparkle every second. Whole frames (tick and render) are timed against a
-// framebuffer memcpy of the same run.
+// Doll 0's show screen of the real game with the compiled art on the phone profile at its full
+// 1080 x 1920, then on the tablet profile at its full 1600 x 2560: its entry preset played
+// again each time it ends, the background glitter, and the next button pulsing with a button
+// sparkle every second. Whole frames (tick and render) are timed against a memcpy of each
+// profile's framebuffer, measured in the same run.
 //
 // Allocations are counted with a replaced global operator new. A frame may allocate for the
 // particles it creates (an art instance and its record each); the check of the budget is a
 // stretch of frames with spawning off (performance 0), where the live particles still move,
 // turn, fade, recolour, die and are drawn: those frames should allocate nothing.
 //
-//   sparkles_bench [--frames N] [--assets DIR] [--png FILE]
+//   sparkles_bench [--frames N] [--assets DIR] [--png FILE] [--device phone|tablet]
+//                  [--trace-allocations]
+//
+// --png writes each profile's frame (FILE with the profile's name before the extension);
+// --trace-allocations prints the call stack of every allocation in the frames without spawning.
+#include <execinfo.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -37,16 +44,29 @@
 namespace {
 
 std::atomic<long> g_allocations{0};
+bool g_trace = false;
+
+void traceAllocation() {
+    if (!g_trace) return;
+    g_trace = false;  // backtrace() itself may allocate
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    std::fputs("allocation:\n", stderr);
+    backtrace_symbols_fd(frames, n, 2);
+    g_trace = true;
+}
 
 }  // namespace
 
 void* operator new(std::size_t n) {
     ++g_allocations;
+    traceAllocation();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) {
     ++g_allocations;
+    traceAllocation();
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
@@ -87,24 +107,22 @@ void countParticles(const zr::DisplayObject& o, std::size_t& particles, int& emi
             countParticles(*child, particles, emitters);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     int frames = 400;
-    std::string assets, png;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
-            frames = std::max(60, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc)
-            assets = argv[++i];
-        else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
-            png = argv[++i];
-    }
-    zb::useCompiledArt(argv[0], assets);
+    std::string png;
+    bool trace = false;
+};
+
+// One profile's run; prints its figures, the figure names carrying `label` after "sparkles".
+int run(const std::string& device, const std::string& label, const Options& opt) {
+    const int frames = opt.frames;
+    g_particlePixels = 0;
     zf::LaunchOptions options;
-    options.device = "phone";
+    options.device = device;
     options.seed = 7;
-    const auto profile = zp::DeviceProfile::byName(options.device).value();
+    // The profile's full screen, without system bars, so the whole screen is the game's.
+    auto profile = zp::DeviceProfile::byName(options.device).value();
+    profile.statusBarHeight = profile.navigationBarHeight = 0;
     auto game = zb::HeadlessGame::start("sparkles_bench", options, profile);
     if (!game) return 2;
     auto& stage = game->stage;
@@ -147,7 +165,7 @@ int main(int argc, char** argv) {
     std::size_t particles = 0, most = 0;
     int emitters = 0;
     long allocations = 0;
-    double dirty = 0, commands = 0, hits = 0, builds = 0;
+    double dirty = 0, commands = 0, hits = 0, builds = 0, layerPixels = 0;
     for (int f = 0; f < frames; ++f) {
         const long a0 = g_allocations;
         const auto t0 = WallClock::now();
@@ -158,6 +176,7 @@ int main(int argc, char** argv) {
         commands += compositor.stats().commands;
         hits += compositor.stats().cacheHits;
         builds += compositor.stats().cacheBuilds;
+        layerPixels += double(compositor.stats().layerPixels);
         std::size_t p = 0;
         int e = 0;
         countParticles(*stage, p, e);
@@ -165,7 +184,11 @@ int main(int argc, char** argv) {
         most = std::max(most, p);
         emitters = std::max(emitters, e);
     }
-    if (!png.empty()) zr::writePng(*fb, png);
+    if (!opt.png.empty()) {
+        std::filesystem::path file(opt.png);
+        file.replace_filename(file.stem().string() + "-" + device + file.extension().string());
+        zr::writePng(*fb, file.string());
+    }
 
     // Spawning off: what ticking and drawing the live particles costs in allocations.
     // (The application in the background: the frame performance itself is measured anew
@@ -180,9 +203,11 @@ int main(int argc, char** argv) {
         std::size_t p = 0;
         int e = 0;
         countParticles(*stage, p, e);
+        g_trace = opt.trace && f > 2;
         const long a0 = g_allocations;
         driver.wait(frameMs);
         compositor.renderStage(*stage, *fb);
+        g_trace = false;
         if (f > 2) {  // the frames that stop the last spawns
             quietAllocations += g_allocations - a0;
             quietCounts.push_back(double(g_allocations - a0));
@@ -214,15 +239,15 @@ int main(int argc, char** argv) {
         if (copy[std::size_t(i) % copy.size()] == 0x12345678u) std::puts("");
     }
     const double x = median(frameTimes), m = median(copyTimes);
-    std::printf("screen: %s %dx%d, %d frames\n", app->sceneName().c_str(), fb->width(),
-                fb->height(), frames);
+    std::printf("screen: %s %s %dx%d, %d frames\n", device.c_str(), app->sceneName().c_str(),
+                fb->width(), fb->height(), frames);
     std::printf("live particles: %.0f a frame on average, %zu at most, %d emitters at most\n",
                 double(particles) / frames, most, emitters);
     std::printf(
         "redrawn: %.0f%% of the screen a frame, %.0f draw commands, kept pictures %.1f "
-        "reused and %.1f built a frame\n",
+        "reused and %.1f built a frame, %.0f layer pixels redrawn a frame\n",
         100 * dirty / frames / (double(fb->width()) * fb->height()), commands / frames,
-        hits / frames, builds / frames);
+        hits / frames, builds / frames, layerPixels / frames);
     std::printf("particle pixels: %.0f a frame (bounds)\n", g_particlePixels / frames);
     std::printf("allocations: %.1f a frame while spawning\n", double(allocations) / frames);
     std::printf(
@@ -234,8 +259,32 @@ int main(int argc, char** argv) {
     std::printf("the screen drawn whole with %zu particles: median %.3f ms\n", left,
                 median(plainTimes));
     std::printf("memcpy median = %.3f ms\n", m);
-    std::printf("sparkles median = %.3f ms\n", x);
-    std::printf("sparkles/memcpy = %.2f\n", m > 0 ? x / m : 0);
-
+    std::printf("sparkles%s median = %.3f ms\n", label.c_str(), x);
+    std::printf("sparkles%s/memcpy = %.2f\n", label.c_str(), m > 0 ? x / m : 0);
+    zv::Linker::is_active = true;  // as the next run's game starts
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    std::string assets, only;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc)
+            opt.frames = std::max(60, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--assets") && i + 1 < argc)
+            assets = argv[++i];
+        else if (!std::strcmp(argv[i], "--png") && i + 1 < argc)
+            opt.png = argv[++i];
+        else if (!std::strcmp(argv[i], "--device") && i + 1 < argc)
+            only = argv[++i];
+        else if (!std::strcmp(argv[i], "--trace-allocations"))
+            opt.trace = true;
+    }
+    zb::useCompiledArt(argv[0], assets);
+    int rc = 0;
+    if (only.empty() || only == "phone") rc = std::max(rc, run("phone", "", opt));
+    if (only.empty() || only == "tablet") rc = std::max(rc, run("tablet", " tablet", opt));
+    return rc;
 }

@@ -23,6 +23,25 @@ std::shared_ptr<zr::Clip> asClip(const std::shared_ptr<zr::DisplayObject>& o) {
                                                    : nullptr;
 }
 
+// The breathing turns the frames of these clips, and their frames only move, stretch and
+// lift their content as a whole. Kept as layers, the breathing figure is drawn as a few
+// transformed pictures each frame instead of every retinted part anew; a blink or a new item
+// redraws only its own place in the layer.
+constexpr const char* kBreathingParts[] = {"body_cnt", "head_cnt"};
+
+void setBreathingLayers(zr::Container& root, bool on) {
+    for (const auto& child : root.children()) {
+        auto clip = asClip(child);
+        if (!clip) continue;
+        if (std::ranges::find(kBreathingParts, clip->name()) != std::end(kBreathingParts)) {
+            for (const auto& moved : clip->children())
+                moved->setCacheAsLayer(on);
+            continue;
+        }
+        setBreathingLayers(*clip, on);
+    }
+}
+
 }  // namespace
 
 std::optional<int> ItemCategory::frameOf(const std::string& key) const {
@@ -57,6 +76,10 @@ std::shared_ptr<Doll> Doll::getInstance(int index) {
     auto doll = build(index, std::move(art), *record->second);
     instances_[index] = doll;
     return doll;
+}
+
+void Doll::keepBreathingPartsAsLayers(bool on) {
+    if (mc) setBreathingLayers(*mc, on);
 }
 
 void Doll::resetAll() {

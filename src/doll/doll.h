@@ -95,6 +95,10 @@ class Doll : public std::enable_shared_from_this<Doll> {
     void set(const std::string& name, const std::string& key, int instance = 0);
     // Shows or hides instance 0 of a category and its back part.
     void setVisible(const std::string& name, bool visible = true);
+    // Keeps the parts the breathing moves as layers (on the dressing screens, where the doll is
+    // large and retinted part by part), or draws them directly again (shows, whose photos are
+    // drawn directly too).
+    void keepBreathingPartsAsLayers(bool on);
     // Takes a category's item off; false when the category cannot be taken off.
     bool remove(const std::string& name, bool reset = true);
 

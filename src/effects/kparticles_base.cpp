@@ -176,6 +176,15 @@ bool KParticlesBase::refreshBounds(EmissionSource& src, zr::DisplayObject& mc) {
     src.bnds = b;
     if (prop.isRectangleSimple) return true;
     const int w = static_cast<int>(std::ceil(b.width)), h = static_cast<int>(std::ceil(b.height));
+    // Moved, or grown or shrunk by a breath (within 2 %), neither turned nor rescaled itself:
+    // the picture drawn last still tells which pixels show and their colours, sampled
+    // proportionally (see spawn), and is not drawn again every frame.
+    const zr::Matrix& m = mc.matrix();
+    auto near = [](int now, int drawn) { return std::abs(now - drawn) <= std::max(2, drawn / 50); };
+    if (src.bmData && m.a == src.drawnWith.a && m.b == src.drawnWith.b && m.c == src.drawnWith.c &&
+        m.d == src.drawnWith.d && near(w, src.bmData->width()) && near(h, src.bmData->height()))
+        return true;
+    src.drawnWith = m;
     if (src.bmData && src.bmData->width() == w && src.bmData->height() == h) {
         src.bmData->fill(0);  // the same size again (a source that only moves): reuse it
     } else {
@@ -216,7 +225,10 @@ void KParticlesBase::spawn(EmissionSource& src) {
             const int x = static_cast<int>(Util::unit() * src.bmData->width());
             const int y = static_cast<int>(Util::unit() * src.bmData->height());
             const std::uint32_t rgb = src.bmData->getPixel32(x, y) & 0xffffff;
-            if (rgb != 0) createParticles(src, src.bnds.x + x, src.bnds.y + y, rgb);
+            // The picture may be of a size a little off the present bounds (a breath).
+            const double sx = src.bnds.width / src.bmData->width();
+            const double sy = src.bnds.height / src.bmData->height();
+            if (rgb != 0) createParticles(src, src.bnds.x + x * sx, src.bnds.y + y * sy, rgb);
         }
     }
 }

@@ -38,6 +38,8 @@ struct EmissionSource {
     // at the origin with a zero sum is still drawn once.
     std::optional<zr::Rect> lastBounds;
     std::shared_ptr<zr::PixelBuffer> bmData;
+    // The source's own transform when bmData was drawn.
+    zr::Matrix drawnWith;
     zr::Rect bnds;
     int particlesCount = 0;
     std::weak_ptr<zr::DisplayObject> mc;

@@ -203,6 +203,12 @@ void DisplayObject::setCacheAsBitmap(bool on) {
     markChanged();
 }
 
+void DisplayObject::setCacheAsLayer(bool on) {
+    if (on == cacheAsLayer_) return;
+    cacheAsLayer_ = on;
+    markChanged();
+}
+
 // ---- bounds
 
 Rect DisplayObject::getBounds(const DisplayObject* targetSpace) const {

@@ -101,6 +101,14 @@ class DisplayObject : public EventDispatcher {
     // Asks the compositor to keep this subtree rasterised while nothing in it changes.
     bool cacheAsBitmap() const { return cacheAsBitmap_; }
     void setCacheAsBitmap(bool on);
+    // Asks the compositor to keep this subtree as a layer drawn as one transformed picture:
+    // moving, scaling, turning or recolouring this object reuses the layer (resampled with
+    // the stage's filtering), and a change inside redraws only the changed part of it. For
+    // content that mostly moves as a whole (a figure that breathes). The layer is redrawn
+    // whole when the object grows or shrinks by more than a fifth since it was drawn, or
+    // when something inside is clipped.
+    bool cacheAsLayer() const { return cacheAsLayer_; }
+    void setCacheAsLayer(bool on);
 
     // ---- input
     bool mouseEnabled() const { return mouseEnabled_; }
@@ -198,6 +206,7 @@ class DisplayObject : public EventDispatcher {
     bool visible_ = true;
     bool mouseEnabled_ = true;
     bool cacheAsBitmap_ = false;
+    bool cacheAsLayer_ = false;
     bool scriptedTransform_ = false;
     bool scriptedColor_ = false;
     BlendMode blendMode_ = BlendMode::Normal;

@@ -14,7 +14,7 @@ namespace {
 constexpr int kMaxMaskDepth = 8;
 
 bool needsGroup(const DisplayObject& o) {
-    return o.blendMode() != BlendMode::Normal || o.mask() || o.cacheAsBitmap();
+    return o.blendMode() != BlendMode::Normal || o.mask() || o.cacheAsBitmap() || o.cacheAsLayer();
 }
 
 bool invisibleColor(const ColorTransform& c) {
@@ -107,6 +107,7 @@ void walk(const DisplayObject& o, const Matrix& parentMatrix, const ColorTransfo
         DrawCommand begin = command(DrawCommand::Op::BeginGroup, o, m, color, clip);
         begin.blend = o.blendMode();
         begin.cache = o.cacheAsBitmap();
+        begin.layer = o.cacheAsLayer();
         if (turnedClip) {
             if (ctx.maskDepth >= kMaxMaskDepth) {
                 Log::write("Render: masks nested too deeply, mask ignored");
@@ -115,8 +116,7 @@ void walk(const DisplayObject& o, const Matrix& parentMatrix, const ColorTransfo
                 begin.mask = &mask;
                 begin.maskMatrix = m;
                 begin.maskList = static_cast<int>(out.masks.size());
-                out.masks.emplace_back();
-                buildMaskList(mask, m, out.masks.back(), ctx.rootToTarget, ctx.maskDepth + 1);
+                buildMaskList(mask, m, out.addMask(), ctx.rootToTarget, ctx.maskDepth + 1);
             }
         } else if (const auto& mask = o.mask()) {
             if (ctx.maskDepth >= kMaxMaskDepth) {
@@ -126,8 +126,7 @@ void walk(const DisplayObject& o, const Matrix& parentMatrix, const ColorTransfo
                 // The mask sits wherever it is in the tree; place it by its own chain.
                 begin.maskMatrix = ctx.rootToTarget * mask->concatenatedMatrix();
                 begin.maskList = static_cast<int>(out.masks.size());
-                out.masks.emplace_back();
-                buildMaskList(*mask, begin.maskMatrix, out.masks.back(), ctx.rootToTarget,
+                buildMaskList(*mask, begin.maskMatrix, out.addMask(), ctx.rootToTarget,
                               ctx.maskDepth + 1);
             }
         }

@@ -38,6 +38,7 @@ struct DrawCommand {
     Matrix maskMatrix;   // the mask's space to target pixels
     int maskList = -1;   // index into DrawList::masks: the mask's own commands
     bool cache = false;  // keep the group's content rasterised while it does not change
+    bool layer = false;  // keep it as a layer drawn with the group's transform (cacheAsLayer)
 };
 
 struct DrawList {
@@ -45,10 +46,24 @@ struct DrawList {
     // The drawings of the masks used by groups of this list, placed in target pixels. Only
     // their coverage (alpha) counts.
     std::vector<DrawList> masks;
+    // Empties the list; the masks' lists are kept aside with their allocations, so that the
+    // next walk of the same tree allocates nothing.
     void clear() {
         commands.clear();
+        for (DrawList& m : masks) {
+            m.clear();
+            spareMasks.push_back(std::move(m));
+        }
         masks.clear();
     }
+    // A new, empty mask list at the end of `masks`.
+    DrawList& addMask() {
+        if (spareMasks.empty()) return masks.emplace_back();
+        masks.push_back(std::move(spareMasks.back()));
+        spareMasks.pop_back();
+        return masks.back();
+    }
+    std::vector<DrawList> spareMasks;
 };
 
 struct DrawListOptions {

@@ -52,6 +52,7 @@ void DressingScene::placeDoll() {
     }
     container->addChild(doll->mc);
     doll->mc->setPosition(0, 0);
+    doll->keepBreathingPartsAsLayers(true);
 
     std::optional<double> dif = meta ? meta->dif_scale : std::nullopt;
     if (!dif) {
@@ -65,6 +66,7 @@ void DressingScene::placeDoll() {
 
 void DressingScene::exit(std::function<void()> callback) {
     zoom_.reset();  // touches during the way out change nothing
+    if (doll) doll->keepBreathingPartsAsLayers(false);
     KScene::exit(std::move(callback));
 }
 

@@ -212,6 +212,28 @@ TEST(IncrementalTest, KeptPicturesStayWithinTheirBudget) {
     }
 }
 
+TEST(IncrementalTest, AnOpaqueBarAcrossTheScreenHidesWhatMovesBeneathIt) {
+    Fixture f;
+    f.stage->addChild(bitmapAt(makePicture(200, 160), 0, 0));
+    auto beneath = square(20, 90, 40, Color{255, 0, 0, 255});
+    f.stage->addChild(beneath);
+    // Still, and opaque across the whole screen from y 100 to 140 (softer above).
+    auto bar = Container::create();
+    bar->addChild(square(0, 100, 200, Color{30, 160, 90, 255}));
+    bar->addChild(square(0, 96, 200, Color{30, 160, 90, 120}));
+    f.stage->addChild(bar);
+    auto above = square(60, 110, 12, Color{255, 255, 0, 255});
+    f.stage->addChild(above);
+    std::int64_t hidden = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        beneath->setX(20 + 7 * frame);
+        above->setX(60 + 5 * frame);
+        ASSERT_EQ(f.renderAndCompare("opaque_bar"), "") << "frame " << frame;
+        hidden += f.compositor.stats().hiddenPixels;
+    }
+    EXPECT_GT(hidden, 0);
+}
+
 TEST(IncrementalTest, StillFramesRedrawNothingAndSmallChangesLittle) {
     Fixture f;
     f.stage->addChild(bitmapAt(makePicture(200, 160), 0, 0));

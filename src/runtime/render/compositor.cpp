@@ -27,6 +27,9 @@ constexpr double kFullRedrawShare = 0.6;
 // Runs of still content are kept rasterised only once they have stayed still this many frames,
 // so content that changes every other frame does not churn caches.
 constexpr int kBandStillFrames = 3;
+// A run of still content whose box would be more than this many times the pixels of its parts
+// is cut into several kept pictures.
+constexpr std::int64_t kSparseRunShare = 3;
 // Cached runs may hold at most this many frames' worth of pixels.
 constexpr int kBandBudgetFrames = 4;
 
@@ -70,6 +73,96 @@ bool isInteger(double v, int& out) {
     return true;
 }
 
+// What a list of commands drew last time, command by command, to tell what changed.
+struct ChangeTracker {
+    struct Entry {
+        std::uint64_t signature = 0;
+        IntRect bounds;
+        int order = 0;
+        std::uint64_t seen = 0;
+    };
+    std::unordered_map<CommandKey, Entry, CommandKeyHash> previous;
+    std::uint64_t seen = 0;
+
+    // Adds to `dirty` (at an offset of (dx, dy)) where this list's pixels differ from the
+    // previous call's, and marks the changed commands in `changed` (when given).
+    void track(const DrawList& list, const PreparedList& p, render::DirtyRegion& dirty,
+               std::vector<char>* changed, int dx = 0, int dy = 0) {
+        const int n = p.size();
+        if (changed) changed->assign(static_cast<std::size_t>(n), 0);
+        auto add = [&](IntRect r) {
+            r.x += dx;
+            r.y += dy;
+            dirty.add(r);
+        };
+        const std::uint64_t now = ++seen;
+        int maxOrder = -1;
+        for (int i = 0; i < n; ++i) {
+            const DrawCommand& c = list.commands[static_cast<std::size_t>(i)];
+            if (c.op == DrawCommand::Op::EndGroup) continue;
+            const IntRect& b = p.bounds[static_cast<std::size_t>(i)];
+            auto it = previous.find({c.object, static_cast<int>(c.op)});
+            if (it == previous.end() || it->second.seen == now) {
+                if (changed) (*changed)[i] = 1;
+                add(b);
+                continue;
+            }
+            Entry& e = it->second;
+            e.seen = now;
+            // Drawn in a different order relative to what came before it: where they overlap,
+            // the stacking changed.
+            const bool reordered = e.order < maxOrder;
+            maxOrder = std::max(maxOrder, e.order);
+            if (e.signature != p.signature[static_cast<std::size_t>(i)] || reordered ||
+                !(e.bounds == b)) {
+                if (changed) (*changed)[i] = 1;
+                add(b);
+                add(e.bounds);
+            }
+        }
+        for (const auto& [key, e] : previous)
+            if (e.seen != now) add(e.bounds);
+        // Entries of what is gone are dropped, the others rewritten in place: only what
+        // appeared this time costs a new entry.
+        std::erase_if(previous, [now](const auto& kv) { return kv.second.seen != now; });
+        for (int i = 0; i < n; ++i) {
+            const DrawCommand& c = list.commands[static_cast<std::size_t>(i)];
+            if (c.op == DrawCommand::Op::EndGroup) continue;
+            previous[{c.object, static_cast<int>(c.op)}] =
+                Entry{p.signature[static_cast<std::size_t>(i)],
+                      p.bounds[static_cast<std::size_t>(i)], i, 0};
+        }
+    }
+};
+
+// A transform moved onto a fine grid (1/2^32 for the axes, 1/2^20 pixel for the offset), so
+// that the same placement reached through different products of matrices is the very same
+// numbers: a layer's content keeps its signatures and pixel bounds frame after frame.
+Matrix snapped(const Matrix& m) {
+    auto snap = [](double v, double q) { return std::round(v * q) / q; };
+    constexpr double kAxis = 4294967296.0, kOffset = 1048576.0;
+    return {snap(m.a, kAxis), snap(m.b, kAxis),    snap(m.c, kAxis),
+            snap(m.d, kAxis), snap(m.tx, kOffset), snap(m.ty, kOffset)};
+}
+
+// Copies a draw list with every placement mapped by m (masks included).
+void rebaseList(const DrawList& from, const Matrix& m, DrawList& to) {
+    to.commands = from.commands;
+    for (DrawCommand& c : to.commands) {
+        c.matrix = snapped(m * c.matrix);
+        c.maskMatrix = snapped(m * c.maskMatrix);
+    }
+    to.masks.resize(from.masks.size());
+    for (std::size_t k = 0; k < from.masks.size(); ++k)
+        rebaseList(from.masks[k], m, to.masks[k]);
+}
+
+// How much a transform stretches: the lengths of its axes, smaller and larger.
+std::pair<double, double> axisScales(const Matrix& m) {
+    const double u = std::hypot(m.a, m.b), v = std::hypot(m.c, m.d);
+    return {std::min(u, v), std::max(u, v)};
+}
+
 }  // namespace
 
 struct Compositor::State {
@@ -80,13 +173,7 @@ struct Compositor::State {
     render::DirtyRegion dirty;
 
     // What the previous frame drew, command by command.
-    struct Entry {
-        std::uint64_t signature = 0;
-        IntRect bounds;
-        int order = 0;
-        std::uint64_t seen = 0;
-    };
-    std::unordered_map<CommandKey, Entry, CommandKeyHash> previous;
+    ChangeTracker previous;
     // Per-frame scratch kept between frames, so that a frame of the same content allocates
     // nothing.
     std::vector<char> changed;
@@ -100,6 +187,7 @@ struct Compositor::State {
     // Runs of still top-level content, rasterised.
     struct Band {
         raster::OwnedSurface pixels;
+        IntRect opaque;  // the longest stretch of rows opaque across the whole picture
         bool built = false;
         int stillFrames = 0;
         std::uint64_t lastSeen = 0;
@@ -124,10 +212,39 @@ struct Compositor::State {
         std::uint64_t lastFrame = 0;  // that frame's number for this compositor
     };
     std::unordered_map<const DisplayObject*, GroupCache> groups;
+    // Subtrees kept as layers (cacheAsLayer): their content drawn in the space the group had
+    // when the layer was made ("layer space": device pixels of that moment), kept up to date
+    // region by region, and drawn into frames through the group's transform since.
+    struct LayerCache {
+        raster::OwnedSurface pixels;
+        bool built = false;
+        bool usable = false;  // this frame: drawn from the layer (else as a plain group)
+        Matrix origin;        // the group's matrix when the layer was made
+        DrawList list;        // this frame's content, placed in layer space
+        PreparedList prepared;
+        ChangeTracker tracker;
+        render::DirtyRegion dirty;
+        std::vector<IntRect> rects;
+        std::uint64_t lastUsed = 0, lastFrame = 0;
+    };
+    std::unordered_map<const DisplayObject*, LayerCache> layers;
     std::uint64_t frameNumber = 0;
     // Bytes every kept picture (runs and subtrees) may hold together, and what they hold.
     std::size_t keptBudget = Compositor::kDefaultKeptPictureBudget;
+    bool budgetSet = false;  // by setKeptPictureBudget, else it follows the target's size
     std::size_t keptBytes = 0;
+
+    // What the kept pictures hold now.
+    std::size_t heldBytes() const {
+        std::size_t bytes = 0;
+        for (const auto& [key, band] : bands)
+            bytes += surfaceBytes(band.pixels);
+        for (const auto& [object, group] : groups)
+            bytes += surfaceBytes(group.pixels);
+        for (const auto& [object, layer] : layers)
+            bytes += surfaceBytes(layer.pixels);
+        return bytes;
+    }
 
     std::vector<std::unique_ptr<raster::OwnedSurface>> pool;
     std::size_t poolDepth = 0;
@@ -262,6 +379,7 @@ class Executor {
         const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
         const raster::PixelColor color(b.color);
         if (color.invisible()) return;
+        if (b.layer && useGroupCaches_ && drawLayer(p, i, e, dst, area, color)) return;
         Surface content;
         bool pooled = false;
         if (b.cache && useGroupCaches_) content = cached(p, i, e);
@@ -285,6 +403,154 @@ class Executor {
             b.blend == BlendMode::Erase ? raster::Composite::Erase : raster::Composite::Over);
         if (maskPooled) st_.release();
         if (pooled) st_.release();
+    }
+
+    // Draws a subtree kept as a layer through the transform that moved it since the layer was
+    // made; false when it has to be drawn as a plain group instead.
+    bool drawLayer(const PreparedList& p, int i, int e, const Surface& dst, const IntRect& area,
+                   const raster::PixelColor& color) {
+        const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
+        auto& lc = st_.layers[b.object];
+        if (lc.lastUsed != counter_) updateLayer(p, i, e, lc);
+        if (!lc.usable) return false;
+        const Surface& s = lc.pixels.surface;
+        const Matrix toDevice = snapped(b.matrix * lc.origin.inverted() *
+                                        Matrix::translation(double(s.area.x), double(s.area.y)));
+        const raster::Image im{s.px, s.stride, {0, 0, s.area.width, s.area.height}};
+        const raster::Filter filter = filterFor(true);
+        if (b.maskList < 0 && b.blend == BlendMode::Normal) {
+            raster::drawImage(dst, area, im, toDevice, color, filter);
+            return true;
+        }
+        // A mask or an eraser combines the group's pixels as a whole: place the layer first.
+        raster::OwnedSurface& tmp = st_.acquire(area);
+        raster::drawImage(tmp.surface, area, im, toDevice, raster::PixelColor{}, filter);
+        const Surface* mask = nullptr;
+        bool maskPooled = false;
+        if (b.maskList >= 0 && b.maskList < static_cast<int>(p.masks.size())) {
+            const PreparedList& mp = p.masks[static_cast<std::size_t>(b.maskList)];
+            raster::OwnedSurface& m = st_.acquire(area);
+            maskPooled = true;
+            run(mp, 0, mp.size(), m.surface, area);
+            mask = &m.surface;
+        }
+        raster::composite(
+            dst, area, tmp.surface, color, mask,
+            b.blend == BlendMode::Erase ? raster::Composite::Erase : raster::Composite::Over);
+        if (maskPooled) st_.release();
+        st_.release();
+        return true;
+    }
+
+    // Brings a layer up to date for this frame: its content placed in layer space, then what
+    // changed there redrawn (all of it when the layer is new, has grown out of its pixels or
+    // would be stretched too far).
+    void updateLayer(const PreparedList& p, int i, int e, Compositor::State::LayerCache& lc) {
+        const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
+        lc.lastUsed = counter_;
+        lc.lastFrame = st_.frameNumber;
+        lc.usable = false;
+        const Matrix& g = b.matrix;
+        if (!g.isInvertible()) return;
+        // A clip of its own inside the subtree is in device pixels and cannot follow the
+        // layer's transform; a clip from above applies when the layer is drawn.
+        const auto& cmds = p.list->commands;
+        for (int k = i + 1; k < e; ++k) {
+            const DrawCommand& c = cmds[static_cast<std::size_t>(k)];
+            if (c.clipped && !(b.clipped && c.clip == b.clip)) {
+                lc = {};  // nothing kept for it meanwhile
+                lc.lastUsed = counter_;
+                lc.lastFrame = st_.frameNumber;
+                return;
+            }
+        }
+        bool whole = !lc.built;
+        if (!whole) {
+            const auto [lo, hi] = axisScales(g * lc.origin.inverted());
+            whole = lo < 0.8 || hi > 1.25;
+        }
+        if (whole) lc.origin = g;
+        const Matrix toLayer = lc.origin * g.inverted();
+
+        // This frame's content in layer space.
+        DrawList& list = lc.list;
+        list.commands.assign(cmds.begin() + i + 1, cmds.begin() + e);
+        list.masks.resize(p.list->masks.size());
+        for (DrawList& m : list.masks)
+            m.clear();
+        for (DrawCommand& c : list.commands) {
+            c.matrix = snapped(toLayer * c.matrix);
+            c.clipped = false;
+            if (c.maskList >= 0 && c.maskList < static_cast<int>(p.list->masks.size())) {
+                c.maskMatrix = snapped(toLayer * c.maskMatrix);
+                rebaseList(p.list->masks[static_cast<std::size_t>(c.maskList)], toLayer,
+                           list.masks[static_cast<std::size_t>(c.maskList)]);
+            }
+        }
+        render::prepare(list, ctx_, lc.prepared);
+        const PreparedList& lp = lc.prepared;
+        IntRect content;
+        for (int k = 0; k < lp.size(); ++k)
+            if (list.commands[static_cast<std::size_t>(k)].op != DrawCommand::Op::EndGroup)
+                content = raster::unite(content, lp.bounds[static_cast<std::size_t>(k)]);
+        // What shows, in layer space; the layer keeps a 32nd of the frame around it, so
+        // that moving a little (a breath) stays inside it.
+        auto inLayer = [&](double grow) {
+            const Rect r{frame_.x - frame_.width * grow, frame_.y - frame_.height * grow,
+                         frame_.width * (1 + 2 * grow), frame_.height * (1 + 2 * grow)};
+            return raster::intersect(content, raster::roundOut(toLayer.apply(r), 1));
+        };
+        const IntRect shown = inLayer(0);
+        if (shown.isEmpty()) return;
+        if (!whole && !raster::contains(lc.pixels.surface.area, shown)) {
+            lc.built = false;
+            updateLayer(p, i, e, lc);  // again, placed at the present transform
+            return;
+        }
+
+        if (whole) {
+            const IntRect need = inLayer(1.0 / 32);
+            // Layers and kept subtrees come first; runs of still content get what they leave.
+            std::size_t others = 0;
+            for (const auto& [object, g] : st_.groups)
+                others += surfaceBytes(g.pixels);
+            for (const auto& [object, l] : st_.layers)
+                if (&l != &lc) others += surfaceBytes(l.pixels);
+            const std::size_t bytes =
+                std::size_t(need.width) * std::size_t(need.height) * sizeof(std::uint32_t);
+            if (others + bytes > st_.keptBudget) {
+                std::vector<std::uint32_t>().swap(lc.pixels.pixels);
+                lc.pixels.surface = {};
+                lc.built = false;
+                lc.tracker = ChangeTracker{};
+                return;
+            }
+            if (surfaceBytes(lc.pixels) > 2 * bytes)
+                std::vector<std::uint32_t>().swap(lc.pixels.pixels);
+            lc.pixels.reset(need);
+            st_.keptBytes = st_.heldBytes();
+            lc.tracker = ChangeTracker{};
+        }
+        const Surface& s = lc.pixels.surface;
+        lc.dirty.reset(s.area.width, s.area.height);
+        lc.tracker.track(list, lp, lc.dirty, nullptr, -s.area.x, -s.area.y);
+        if (whole) lc.dirty.addAll();
+        lc.dirty.rects(lc.rects);
+        // Nothing inside a layer is itself kept: the layer is the kept picture.
+        Executor inner(st_, stats_, quality_, counter_, false, s.area);
+        for (IntRect r : lc.rects) {
+            r.x += s.area.x;
+            r.y += s.area.y;
+            raster::clear(s, r);
+            inner.run(lp, 0, lp.size(), s, r);
+            stats_.layerPixels += std::int64_t(r.width) * r.height;
+        }
+        lc.built = true;
+        lc.usable = true;
+        if (whole)
+            ++stats_.cacheBuilds;
+        else
+            ++stats_.cacheHits;
     }
 
     // The kept picture of a cached subtree, rebuilt when anything in it changed. Moving the
@@ -368,8 +634,51 @@ class Executor {
 // draw as they are.
 using Segment = Compositor::State::Segment;
 
+// The longest stretch of whole rows of a picture in which every pixel is opaque.
+IntRect opaqueRows(const Surface& s) {
+    int best = 0, bestY = 0, run = 0;
+    for (int y = s.area.y; y < s.area.y + s.area.height; ++y) {
+        const std::uint32_t* row = s.row(y);
+        std::uint32_t all = 0xff000000u;
+        for (int x = 0; x < s.area.width; ++x)
+            all &= row[x];
+        run = (all & 0xff000000u) == 0xff000000u ? run + 1 : 0;
+        if (run > best) {
+            best = run;
+            bestY = y - run + 1;
+        }
+    }
+    return best > 0 ? IntRect{s.area.x, bestY, s.area.width, best} : IntRect{};
+}
+
 void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>& plan,
-                const Surface& target, const IntRect& r) {
+                const Surface& target, const IntRect& r, RenderStats& stats) {
+    // The topmost kept picture that is opaque across the whole width of the region hides
+    // everything beneath it there (a bar across the screen): that stretch of rows starts from
+    // a copy of it, and only what lies above it is drawn.
+    for (int k = static_cast<int>(plan.size()) - 1; k >= 0; --k) {
+        const auto* band = plan[static_cast<std::size_t>(k)].band;
+        if (!band) continue;
+        const IntRect& o = band->opaque;
+        if (o.isEmpty() || o.x > r.x || o.x + o.width < r.x + r.width) continue;
+        const int y0 = std::max(r.y, o.y), y1 = std::min(r.y + r.height, o.y + o.height);
+        if (y1 <= y0) continue;
+        if (y0 > r.y) drawRegion(ex, p, plan, target, {r.x, r.y, r.width, y0 - r.y}, stats);
+        const IntRect hidden{r.x, y0, r.width, y1 - y0};
+        stats.hiddenPixels += std::int64_t(hidden.width) * hidden.height;
+        raster::copy(target, hidden, band->pixels.surface);
+        for (std::size_t j = static_cast<std::size_t>(k) + 1; j < plan.size(); ++j) {
+            const Segment& s = plan[j];
+            if (s.band)
+                raster::composite(target, hidden, s.band->pixels.surface, raster::PixelColor{},
+                                  nullptr, raster::Composite::Over);
+            else
+                ex.run(p, s.begin, s.end, target, hidden);
+        }
+        if (y1 < r.y + r.height)
+            drawRegion(ex, p, plan, target, {r.x, y1, r.width, r.y + r.height - y1}, stats);
+        return;
+    }
     // A kept picture at the bottom that covers the whole region replaces it; otherwise the
     // region starts transparent.
     const bool covered = !plan.empty() && plan.front().band &&
@@ -397,16 +706,12 @@ Compositor::Compositor() : state_(std::make_unique<State>()) {}
 Compositor::~Compositor() = default;
 
 std::size_t Compositor::keptPictureBytes() const {
-    std::size_t bytes = 0;
-    for (const auto& [key, band] : state_->bands)
-        bytes += surfaceBytes(band.pixels);
-    for (const auto& [object, group] : state_->groups)
-        bytes += surfaceBytes(group.pixels);
-    return bytes;
+    return state_->heldBytes();
 }
 
 void Compositor::setKeptPictureBudget(std::size_t bytes) {
     state_->keptBudget = bytes;
+    state_->budgetSet = true;
 }
 
 std::size_t Compositor::keptPictureBudget() const {
@@ -422,7 +727,8 @@ std::size_t Compositor::scratchBytes() const {
 
 void Compositor::invalidate() {
     state_->havePrevious = false;
-    state_->previous.clear();
+    state_->previous = ChangeTracker{};
+    state_->layers.clear();
     state_->bands.clear();
     state_->groups.clear();
 }
@@ -436,6 +742,10 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     st.frameNumber = frames_;
     const IntRect frame = target.rect();
     const RenderQuality quality = stage.quality();
+    if (!st.budgetSet)
+        st.keptBudget = std::max(
+            kDefaultKeptPictureBudget,
+            std::size_t(frame.width) * std::size_t(frame.height) * sizeof(std::uint32_t) * 5 / 2);
 
     st.list.clear();
     DrawListOptions opt;
@@ -456,42 +766,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     st.dirty.reset(frame.width, frame.height);
     const std::uint64_t seen = ++st.frame;
     std::vector<char>& changed = st.changed;
-    changed.assign(static_cast<std::size_t>(n), 0);
-    int maxOrder = -1;
-    for (int i = 0; i < n; ++i) {
-        const DrawCommand& c = st.list.commands[static_cast<std::size_t>(i)];
-        if (c.op == DrawCommand::Op::EndGroup) continue;
-        const IntRect& b = p.bounds[static_cast<std::size_t>(i)];
-        auto it = st.previous.find({c.object, static_cast<int>(c.op)});
-        if (it == st.previous.end() || it->second.seen == seen) {
-            changed[i] = 1;
-            st.dirty.add(b);
-            continue;
-        }
-        State::Entry& e = it->second;
-        e.seen = seen;
-        // Drawn in a different order relative to what came before it: where they overlap,
-        // the stacking changed.
-        const bool reordered = e.order < maxOrder;
-        maxOrder = std::max(maxOrder, e.order);
-        if (e.signature != p.signature[static_cast<std::size_t>(i)] || reordered ||
-            !(e.bounds == b)) {
-            changed[i] = 1;
-            st.dirty.add(b);
-            st.dirty.add(e.bounds);
-        }
-    }
-    for (const auto& [key, e] : st.previous)
-        if (e.seen != seen) st.dirty.add(e.bounds);
-    // Entries of what is gone are dropped, the others rewritten in place: only what appeared
-    // this frame costs a new entry.
-    std::erase_if(st.previous, [seen](const auto& kv) { return kv.second.seen != seen; });
-    for (int i = 0; i < n; ++i) {
-        const DrawCommand& c = st.list.commands[static_cast<std::size_t>(i)];
-        if (c.op == DrawCommand::Op::EndGroup) continue;
-        st.previous[{c.object, static_cast<int>(c.op)}] = State::Entry{
-            p.signature[static_cast<std::size_t>(i)], p.bounds[static_cast<std::size_t>(i)], i, 0};
-    }
+    st.previous.track(st.list, p, st.dirty, &changed);
 
     // Top-level stretches of still content become kept pictures once they stay still.
     std::vector<Segment>& plan = st.plan;
@@ -500,6 +775,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     std::size_t groupBytes = 0;
     for (const auto& [object, group] : st.groups)
         groupBytes += surfaceBytes(group.pixels);
+    for (const auto& [object, layer] : st.layers)
+        groupBytes += surfaceBytes(layer.pixels);
     const std::size_t bandBytes = st.keptBudget > groupBytes ? st.keptBudget - groupBytes : 0;
     std::int64_t budget = std::min(std::int64_t(kBandBudgetFrames) * frame.width * frame.height,
                                    std::int64_t(bandBytes / sizeof(std::uint32_t)));
@@ -507,6 +784,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     {
         int i = 0;
         int runBegin = -1;
+        IntRect runArea;  // of the open run, in the frame
+        std::int64_t runPixels = 0;
         auto closeRun = [&](int end) {
             if (runBegin < 0) return;
             Segment seg{runBegin, end, nullptr};
@@ -522,16 +801,24 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
                 area = raster::unite(area, p.bounds[static_cast<std::size_t>(k)]);
             }
             area = raster::intersect(area, frame);
-            // One picture drawn at whole pixels costs no more than copying its kept picture would.
-            if ((leaves >= 2 || expensive) && !area.isEmpty()) {
+            // One picture drawn at whole pixels costs no more than painting its kept picture
+            // would; at the bottom, though, a kept picture is copied rather than painted.
+            if ((leaves >= 2 || expensive || runBegin == 0) && !area.isEmpty()) {
                 const std::uint64_t key = render::rangeSignature(p, runBegin, end, 0, 0, ctx);
                 State::Band& band = st.bands[key];
                 band.stillFrames = band.lastSeen + 1 == seen ? band.stillFrames + 1 : 1;
                 band.lastSeen = seen;
                 const std::int64_t cost = std::int64_t(area.width) * area.height;
+                if (band.built && cost > budget) {
+                    // Layers took what it had (they come first): drawn as it is from now on.
+                    std::vector<std::uint32_t>().swap(band.pixels.pixels);
+                    band.pixels.surface = {};
+                    band.built = false;
+                }
                 if (!band.built && band.stillFrames >= kBandStillFrames && cost <= budget) {
                     band.pixels.reset(area);
                     ex.run(p, runBegin, end, band.pixels.surface, area);
+                    band.opaque = opaqueRows(band.pixels.surface);
                     band.built = true;
                     ++stats_.cacheBuilds;
                 }
@@ -555,11 +842,30 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
             // An eraser at the top level clears whatever lies beneath it, so the stretches on
             // either side of it cannot be combined into one picture.
             const bool barrier = c.op == DrawCommand::Op::BeginGroup && c.blend == BlendMode::Erase;
+            const IntRect unitArea =
+                raster::intersect(p.bounds[static_cast<std::size_t>(i)], frame);
+            const std::int64_t unitPixels = std::int64_t(unitArea.width) * unitArea.height;
             if (unitChanged || barrier) {
                 closeRun(i);
                 plan.push_back({i, end, nullptr});
-            } else if (runBegin < 0) {
-                runBegin = i;
+            } else {
+                // A kept picture is copied or painted whole wherever its box is redrawn: still
+                // content far apart (buttons at the top, a bar at the bottom) makes pictures of
+                // its own rather than one mostly empty box the size of the screen.
+                if (runBegin >= 0) {
+                    const IntRect joined = raster::unite(runArea, unitArea);
+                    const std::int64_t joinedPixels = std::int64_t(joined.width) * joined.height;
+                    if (joinedPixels > kSparseRunShare * (runPixels + unitPixels) &&
+                        joinedPixels > std::int64_t(frame.width) * frame.height / 16)
+                        closeRun(i);
+                }
+                if (runBegin < 0) {
+                    runBegin = i;
+                    runArea = {};
+                    runPixels = 0;
+                }
+                runArea = raster::unite(runArea, unitArea);
+                runPixels += unitPixels;
             }
             i = end;
         }
@@ -567,6 +873,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     }
     std::erase_if(st.bands, [&](const auto& kv) { return kv.second.lastSeen != seen; });
     std::erase_if(st.groups,
+                  [&](const auto& kv) { return kv.second.lastFrame + 2 < st.frameNumber; });
+    std::erase_if(st.layers,
                   [&](const auto& kv) { return kv.second.lastFrame + 2 < st.frameNumber; });
     st.keptBytes = keptPictureBytes();
 
@@ -580,10 +888,10 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     if (stats_.fullRedraw)
         rects.push_back(frame);
     else
-        rects = st.dirty.rects();
+        st.dirty.rects(rects);
     int x0 = frame.width, y0 = frame.height, x1 = 0, y1 = 0;
     for (const IntRect& r : rects) {
-        drawRegion(ex, p, plan, surface, r);
+        drawRegion(ex, p, plan, surface, r, stats_);
         stats_.dirtyPixels += std::int64_t(r.width) * r.height;
         x0 = std::min(x0, r.x);
         y0 = std::min(y0, r.y);

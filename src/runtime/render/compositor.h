@@ -13,14 +13,16 @@ namespace zr {
 
 // What the last frame cost, for benchmarks and tests that check that still screens stay cheap.
 struct RenderStats {
-    std::uint64_t frame = 0;       // frames drawn by this compositor so far
-    bool fullRedraw = false;       // the whole target was drawn (first frame, new size, ...)
-    int dirtyRects = 0;            // rectangles redrawn
-    std::int64_t dirtyPixels = 0;  // pixels inside them
-    Rect dirtyBounds;              // the box around them (empty when nothing was redrawn)
-    int commands = 0;              // draw commands in the frame
-    int cacheHits = 0;             // cached subtrees reused
-    int cacheBuilds = 0;           // cached subtrees drawn afresh
+    std::uint64_t frame = 0;        // frames drawn by this compositor so far
+    bool fullRedraw = false;        // the whole target was drawn (first frame, new size, ...)
+    int dirtyRects = 0;             // rectangles redrawn
+    std::int64_t dirtyPixels = 0;   // pixels inside them
+    Rect dirtyBounds;               // the box around them (empty when nothing was redrawn)
+    int commands = 0;               // draw commands in the frame
+    int cacheHits = 0;              // cached subtrees reused
+    int cacheBuilds = 0;            // cached subtrees drawn afresh
+    std::int64_t layerPixels = 0;   // pixels redrawn inside layers (cacheAsLayer)
+    std::int64_t hiddenPixels = 0;  // redrawn from an opaque kept picture, nothing beneath it
 };
 
 // Draws display trees into pixel buffers: premultiplied ARGB, affine bitmaps with bilinear
@@ -58,9 +60,10 @@ class Compositor {
     std::size_t keptPictureBytes() const;
     std::size_t scratchBytes() const;
 
-    // What the kept pictures may hold together: still stretches get what the kept subtrees
-    // leave, and a subtree that does not fit is drawn afresh each frame (same pixels, more
-    // work). About four phone frames.
+    // What the kept pictures may hold together: layers and kept subtrees first, still
+    // stretches get what they leave, and a subtree that does not fit is drawn afresh each frame
+    // (same pixels, more work). Unless set, the larger of this and two and a half frames of the
+    // target: a large screen's figure layers and its still background both fit.
     static constexpr std::size_t kDefaultKeptPictureBudget = std::size_t(32) << 20;
     void setKeptPictureBudget(std::size_t bytes);
     std::size_t keptPictureBudget() const;

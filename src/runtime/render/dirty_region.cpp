@@ -37,13 +37,21 @@ double DirtyRegion::coverage() const {
 }
 
 std::vector<IntRect> DirtyRegion::rects() const {
-    struct Run {
-        int x0, x1;  // tile columns
-        int y0, y1;  // tile rows, y1 exclusive
-    };
-    std::vector<Run> open, done;
+    std::vector<IntRect> out;
+    rects(out);
+    return out;
+}
+
+void DirtyRegion::rects(std::vector<IntRect>& out) const {
+    // The scratch runs are members, so a frame of the usual size allocates nothing.
+    std::vector<Run>& open = open_;
+    std::vector<Run>& done = done_;
+    std::vector<Run>& row = row_;
+    std::vector<Run>& next = next_;
+    open.clear();
+    done.clear();
     for (int ty = 0; ty < rows_; ++ty) {
-        std::vector<Run> row;
+        row.clear();
         for (int tx = 0; tx < cols_;) {
             if (!tiles_[static_cast<std::size_t>(ty) * cols_ + tx]) {
                 ++tx;
@@ -56,7 +64,7 @@ std::vector<IntRect> DirtyRegion::rects() const {
             tx = e;
         }
         // A run exactly below an open run of the same columns extends it.
-        std::vector<Run> next;
+        next.clear();
         for (Run& r : row) {
             auto it = std::find_if(open.begin(), open.end(),
                                    [&](const Run& o) { return o.x0 == r.x0 && o.x1 == r.x1; });
@@ -69,17 +77,15 @@ std::vector<IntRect> DirtyRegion::rects() const {
             }
         }
         done.insert(done.end(), open.begin(), open.end());
-        open = std::move(next);
+        std::swap(open, next);
     }
     done.insert(done.end(), open.begin(), open.end());
-    std::vector<IntRect> out;
-    out.reserve(done.size());
+    out.clear();
     for (const Run& r : done) {
         const int x0 = r.x0 * kTile, y0 = r.y0 * kTile;
         const int x1 = std::min(width_, r.x1 * kTile), y1 = std::min(height_, r.y1 * kTile);
         out.push_back({x0, y0, x1 - x0, y1 - y0});
     }
-    return out;
 }
 
 }  // namespace zr::render

@@ -91,6 +91,7 @@ std::uint64_t commandSignature(const PreparedList& p, int i, double ox, double o
         case DrawCommand::Op::BeginGroup:
             h.add(static_cast<std::uint64_t>(cmd.blend));
             h.add(static_cast<std::uint64_t>(cmd.cache));
+            h.add(static_cast<std::uint64_t>(cmd.layer));
             h.addPtr(cmd.mask);
             if (cmd.maskList >= 0 && cmd.maskList < static_cast<int>(p.masks.size()))
                 h.add(p.masks[static_cast<std::size_t>(cmd.maskList)].hash);
