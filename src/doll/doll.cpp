@@ -33,7 +33,8 @@ void setBreathingLayers(zr::Container& root, bool on) {
     for (const auto& child : root.children()) {
         auto clip = asClip(child);
         if (!clip) continue;
-        if (std::ranges::find(kBreathingParts, clip->name()) != std::end(kBreathingParts)) {
+        if (std::find(std::begin(kBreathingParts), std::end(kBreathingParts), clip->name()) !=
+            std::end(kBreathingParts)) {
             for (const auto& moved : clip->children())
                 moved->setCacheAsLayer(on);
             continue;

@@ -105,7 +105,7 @@ EMSCRIPTEN_KEEPALIVE void zv_web_pointer(int kind, double x, double y, int id) {
 // The mouse wheel over a stage point: positive notches away from the user.
 EMSCRIPTEN_KEEPALIVE void zv_web_wheel(double x, double y, double notches) {
     if (!game) return;
-    game->stage->wheel({x, y}, notches);
+    game->session->stage().wheel({x, y}, notches);
 }
 
 // True when the game took the Back key (false: a phone would leave the game here).
