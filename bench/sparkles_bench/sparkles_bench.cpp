@@ -58,6 +58,12 @@ void traceAllocation() {
 
 }  // namespace
 
+// GCC, inlining these replacements into their callers, takes the malloc inside them for a
+// mismatch with the free below; they are the pair, so its warning is wrong here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t n) {
     ++g_allocations;
     traceAllocation();
@@ -82,6 +88,9 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace {
 
