@@ -129,9 +129,7 @@ int run(const std::string& device, const std::string& label, const Options& opt)
     zf::LaunchOptions options;
     options.device = device;
     options.seed = 7;
-    // The profile's full screen, without system bars, so the whole screen is the game's.
-    auto profile = zp::DeviceProfile::byName(options.device).value();
-    profile.statusBarHeight = profile.navigationBarHeight = 0;
+    const auto profile = zb::fullScreenProfile(options.device);
     auto game = zb::HeadlessGame::start("sparkles_bench", options, profile);
     if (!game) return 2;
     auto& stage = game->stage;

@@ -44,6 +44,14 @@ inline void useCompiledArt(const char* argv0, std::string assets) {
     if (!assets.empty()) setenv("ZORVINE_ASSETS", assets.c_str(), 1);
 }
 
+// A device profile's full screen without system bars, so that the whole screen is the game's
+// (the frame benchmarks measure every pixel of it).
+inline zp::DeviceProfile fullScreenProfile(const std::string& device) {
+    auto profile = zp::DeviceProfile::byName(device).value();
+    profile.statusBarHeight = profile.navigationBarHeight = 0;
+    return profile;
+}
+
 // The real game on a stage of the profile's visible size, headless services, a virtual clock:
 // the session every frontend starts.
 class HeadlessGame {
