@@ -128,7 +128,7 @@ int run(const std::string& device, const std::string& label, const Options& opt)
         driver.wait(frameMs);
         compositor.renderStage(*stage, *fb);
     }
-    std::vector<double> frameTimes, tickTimes, copyTimes;
+    std::vector<double> frameTimes, tickTimes;
     double dirty = 0, hits = 0, builds = 0, layerPixels = 0;
     for (int f = 0; f < frames; ++f) {
         input(f);
@@ -143,14 +143,7 @@ int run(const std::string& device, const std::string& label, const Options& opt)
         builds += compositor.stats().cacheBuilds;
         layerPixels += double(compositor.stats().layerPixels);
     }
-    std::vector<std::uint32_t> copy(std::size_t(fb->width()) * std::size_t(fb->height()));
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = WallClock::now();
-        std::memcpy(copy.data(), fb->data(), copy.size() * sizeof(std::uint32_t));
-        copyTimes.push_back(ms(WallClock::now() - t0));
-        if (copy[std::size_t(i) % copy.size()] == 0x12345678u) std::puts("");
-    }
-    const double x = median(frameTimes), m = median(copyTimes);
+    const double x = median(frameTimes), m = median(zb::frameCopyTimes(*fb, frames));
     std::printf("screen: %s %s %dx%d, %d frames\n", device.c_str(), app->sceneName().c_str(),
                 fb->width(), fb->height(), frames);
     std::printf("tick median = %.3f ms, %d draw commands, %.0f%% of the frame redrawn\n",

@@ -168,7 +168,7 @@ int run(const std::string& device, const std::string& label, const Options& opt)
     for (int f = 0; f < 60; ++f)  // warm up: pictures and glyphs settle
         frame(f);
 
-    std::vector<double> frameTimes, copyTimes;
+    std::vector<double> frameTimes;
     std::size_t particles = 0, most = 0;
     int emitters = 0;
     long allocations = 0;
@@ -238,14 +238,7 @@ int run(const std::string& device, const std::string& label, const Options& opt)
         plainTimes.push_back(ms(WallClock::now() - t0));
     }
 
-    std::vector<std::uint32_t> copy(std::size_t(fb->width()) * std::size_t(fb->height()));
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = WallClock::now();
-        std::memcpy(copy.data(), fb->data(), copy.size() * sizeof(std::uint32_t));
-        copyTimes.push_back(ms(WallClock::now() - t0));
-        if (copy[std::size_t(i) % copy.size()] == 0x12345678u) std::puts("");
-    }
-    const double x = median(frameTimes), m = median(copyTimes);
+    const double x = median(frameTimes), m = median(zb::frameCopyTimes(*fb, frames));
     std::printf("screen: %s %s %dx%d, %d frames\n", device.c_str(), app->sceneName().c_str(),
                 fb->width(), fb->height(), frames);
     std::printf("live particles: %.0f a frame on average, %zu at most, %d emitters at most\n",

@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         driver.wait(frameMs);
         compositor.renderStage(*stage, *fb);
     }
-    std::vector<double> frameTimes, copyTimes;
+    std::vector<double> frameTimes;
     for (int f = 0; f < frames; ++f) {
         input(f);
         const auto t0 = WallClock::now();
@@ -118,14 +118,7 @@ int main(int argc, char** argv) {
         compositor.renderStage(*stage, *fb);
         frameTimes.push_back(ms(WallClock::now() - t0));
     }
-    std::vector<std::uint32_t> copy(std::size_t(fb->width()) * std::size_t(fb->height()));
-    for (int i = 0; i < frames; ++i) {
-        const auto t0 = WallClock::now();
-        std::memcpy(copy.data(), fb->data(), copy.size() * sizeof(std::uint32_t));
-        copyTimes.push_back(ms(WallClock::now() - t0));
-        if (copy[std::size_t(i) % copy.size()] == 0x12345678u) std::puts("");
-    }
-    const double x = median(frameTimes), m = median(copyTimes);
+    const double x = median(frameTimes), m = median(zb::frameCopyTimes(*fb, frames));
     std::printf("store: %d items in '%s', %dx%d, %d frames\n", items, grown.c_str(), fb->width(),
                 fb->height(), frames);
     std::printf("memcpy median = %.3f ms\n", m);

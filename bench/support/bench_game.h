@@ -4,8 +4,10 @@
 // game started headless on a virtual clock, taken down in the right order.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@
 #include "platform/device_profile.h"
 #include "runtime/clock.h"
 #include "runtime/log.h"
+#include "runtime/pixel_buffer.h"
 #include "runtime/render/compositor.h"
 #include "runtime/stage.h"
 
@@ -42,6 +45,21 @@ inline void useCompiledArt(const char* argv0, std::string assets) {
     if (assets.empty() && !std::getenv("ZORVINE_ASSETS"))
         assets = (std::filesystem::path(argv0).parent_path() / ".." / "assets").string();
     if (!assets.empty()) setenv("ZORVINE_ASSETS", assets.c_str(), 1);
+}
+
+// The yardstick of the frame benchmarks: how long copying the framebuffer once takes, `runs`
+// times.
+inline std::vector<double> frameCopyTimes(const zr::PixelBuffer& frame, int runs) {
+    std::vector<std::uint32_t> copy(std::size_t(frame.width()) * std::size_t(frame.height()));
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = WallClock::now();
+        std::memcpy(copy.data(), frame.data(), copy.size() * sizeof(std::uint32_t));
+        times.push_back(ms(WallClock::now() - t0));
+        // Keeps the copy from being optimised away.
+        if (copy[std::size_t(i) % copy.size()] == 0x12345678u) std::puts("");
+    }
+    return times;
 }
 
 // A device profile's full screen without system bars, so that the whole screen is the game's
