@@ -758,13 +758,17 @@ std::size_t ArtLibrary::releaseUnused(std::uint64_t idleTicks) {
 }
 
 std::size_t ArtLibrary::trimTo(std::size_t bytes) {
+    // Called every frame: within the budget (the usual case) there is nothing to sort.
+    std::size_t held = loadedBytes(), released = 0;
+    if (held <= bytes) return 0;
     const std::uint64_t latest = latestUse();
-    std::vector<ImageSource*> loaded;
+    // Kept storage: the list of loaded pages allocates only the first time it grows.
+    std::vector<ImageSource*>& loaded = trimOrder_;
+    loaded.clear();
     for (auto& p : pages_)
         if (p->loaded()) loaded.push_back(p.get());
     std::sort(loaded.begin(), loaded.end(),
               [](auto* a, auto* b) { return a->lastUse() < b->lastUse(); });
-    std::size_t held = loadedBytes(), released = 0;
     for (ImageSource* p : loaded) {
         if (held <= bytes) break;
         if (latest > 0 && p->lastUse() == latest) break;
