@@ -32,6 +32,10 @@ constexpr int kBandStillFrames = 3;
 constexpr std::int64_t kSparseRunShare = 3;
 // Cached runs may hold at most this many frames' worth of pixels.
 constexpr int kBandBudgetFrames = 4;
+// Pictures prepared for turned drawing: what they may hold together, and how many frames one
+// stays after it was last drawn.
+constexpr std::size_t kQuadBudgetBytes = std::size_t(16) << 20;
+constexpr std::uint64_t kQuadKeepFrames = 60;
 
 std::size_t surfaceBytes(const raster::OwnedSurface& s) {
     return s.pixels.capacity() * sizeof(std::uint32_t);
@@ -246,6 +250,30 @@ struct Compositor::State {
         return bytes;
     }
 
+    // Pictures drawn turned, prepared for the quad kernels (raster::QuadPicture): made once,
+    // kept while they are drawn and their pixels stay the same.
+    struct QuadKey {
+        const PixelBuffer* pixels;
+        IntRect region;
+        bool operator==(const QuadKey&) const = default;
+    };
+    struct QuadKeyHash {
+        std::size_t operator()(const QuadKey& k) const {
+            std::size_t h = std::hash<const void*>()(k.pixels);
+            for (int v : {k.region.x, k.region.y, k.region.width, k.region.height})
+                h = h * 1000003u ^ static_cast<std::size_t>(v);
+            return h;
+        }
+    };
+    struct Quads {
+        std::weak_ptr<PixelBuffer> owner;  // the very buffer (not another at the same address)
+        std::uint64_t version = 0;
+        std::uint64_t lastFrame = 0;
+        raster::QuadPicture picture;
+    };
+    std::unordered_map<QuadKey, Quads, QuadKeyHash> quads;
+    std::size_t quadBytes = 0;
+
     std::vector<std::unique_ptr<raster::OwnedSurface>> pool;
     std::size_t poolDepth = 0;
 
@@ -306,10 +334,12 @@ class Executor {
                 const auto* b = static_cast<const Bitmap*>(c.object);
                 const auto& data = b->bitmapData();
                 if (!data || data->disposed()) return;
-                const raster::Image im{data->data(), data->width(), data->rect()};
+                raster::Image im{data->data(), data->width(), data->rect()};
                 const double ps = b->pixelSize();
-                raster::drawImage(dst, clip, im, c.matrix * Matrix::scaling(ps, ps), color,
-                                  filterFor(b->smoothing()));
+                const raster::Filter filter = filterFor(b->smoothing());
+                if (turned(c.matrix) && filter == raster::Filter::Bilinear)
+                    im.quads = quadsFor(data, im, true);
+                raster::drawImage(dst, clip, im, c.matrix * Matrix::scaling(ps, ps), color, filter);
                 break;
             }
             case DrawCommand::Op::Shape:
@@ -371,8 +401,50 @@ class Executor {
         if (!px || px->disposed()) return;
         const IntRect region = raster::intersect(s.source, px->rect());
         if (region.isEmpty()) return;
-        raster::drawImage(dst, clip, raster::Image{px->data(), px->width(), region},
-                          m * imageToLocal, color, filterFor(true));
+        raster::Image im{px->data(), px->width(), region};
+        const Matrix toDevice = m * imageToLocal;
+        // Prepared only once the whole sprite has been loaded (a page loads what is seen).
+        if (turned(toDevice) && filterFor(true) == raster::Filter::Bilinear)
+            im.quads = quadsFor(px, im, seen == s.source);
+        raster::drawImage(dst, clip, im, toDevice, color, filterFor(true));
+    }
+
+    static bool turned(const Matrix& m) { return m.b != 0 || m.c != 0; }
+
+    // The kept quads of a picture drawn turned, made now when `loaded` (all of its region is
+    // there) and the budget has room; nullptr to draw it without.
+    const raster::QuadPicture* quadsFor(const std::shared_ptr<PixelBuffer>& px,
+                                        const raster::Image& im, bool loaded) {
+        const Compositor::State::QuadKey key{px.get(), im.region};
+        auto it = st_.quads.find(key);
+        if (it != st_.quads.end()) {
+            auto& q = it->second;
+            const bool same = !q.owner.owner_before(px) && !px.owner_before(q.owner);
+            if (same && q.version == px->version()) {
+                q.lastFrame = st_.frameNumber;
+                return &q.picture;
+            }
+            if (!loaded) return nullptr;
+            // Other pixels under the same name: made again in the same storage.
+            st_.quadBytes -= q.picture.bytes();
+            q.owner = px;
+            q.version = px->version();
+            q.lastFrame = st_.frameNumber;
+            const bool made = raster::prepareQuads(q.picture, im);
+            st_.quadBytes += q.picture.bytes();
+            return made ? &q.picture : nullptr;
+        }
+        if (!loaded) return nullptr;
+        const std::size_t bytes = (std::size_t(im.region.width) + 1) *
+                                  (std::size_t(im.region.height) + 1) * 4 * sizeof(std::uint32_t);
+        if (st_.quadBytes + bytes > kQuadBudgetBytes) return nullptr;
+        auto& q = st_.quads[key];
+        q.owner = px;
+        q.version = px->version();
+        q.lastFrame = st_.frameNumber;
+        const bool made = raster::prepareQuads(q.picture, im);
+        st_.quadBytes += q.picture.bytes();
+        return made ? &q.picture : nullptr;
     }
 
     void group(const PreparedList& p, int i, int e, const Surface& dst, const IntRect& area) {
@@ -722,7 +794,7 @@ std::size_t Compositor::scratchBytes() const {
     std::size_t bytes = 0;
     for (const auto& s : state_->pool)
         bytes += s->pixels.capacity() * sizeof(std::uint32_t);
-    return bytes;
+    return bytes + state_->quadBytes;
 }
 
 void Compositor::invalidate() {
@@ -904,6 +976,14 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     if (!rects.empty()) target.touch();
 
     st.layouts.sweep();
+    // Prepared pictures no longer drawn go.
+    if (std::erase_if(st.quads, [&](const auto& kv) {
+            return kv.second.lastFrame + kQuadKeepFrames < st.frameNumber;
+        }) > 0) {
+        st.quadBytes = 0;
+        for (const auto& [key, q] : st.quads)
+            st.quadBytes += q.picture.bytes();
+    }
     st.havePrevious = true;
     st.target = &target;
     st.targetVersion = target.version();

@@ -507,6 +507,130 @@ ZR_KERNEL void drawAffine(const Surface& dst, const IntRect& area, const Image& 
     }
 }
 
+// What the quad kernels make of a colour transform; false for the kinds they leave to the
+// pixel-by-pixel path.
+bool paintOf(const PixelColor& c, spans::Paint& p) {
+    switch (c.kind()) {
+        case PixelColor::Kind::Identity:
+            p.kind = spans::Paint::Kind::Plain;
+            return true;
+        case PixelColor::Kind::Alpha:
+            p.kind = spans::Paint::Kind::Alpha;
+            p.alpha = c.alphaScale();
+            return true;
+        case PixelColor::Kind::Tint:
+            p.kind = spans::Paint::Kind::Tint;
+            p.alpha = c.alphaScale();
+            p.tint = c.tintColor();
+            return true;
+        case PixelColor::Kind::Multiply:
+            p.kind = spans::Paint::Kind::Multiply;
+            for (int i = 0; i < 4; ++i)
+                p.multiply[i] = c.channelFactors()[i];
+            return true;
+        case PixelColor::Kind::General:
+            return false;
+    }
+    return false;
+}
+
+// A turned picture, bilinear, through its quads: the same samples at the same fixed-point
+// positions as drawAffine, but each row only where samples can show (inside the bounds of the
+// picture's visible texels) and without an edge check. False when the steps do not fit the
+// kernels' lanes (drawAffine draws it then).
+ZR_KERNEL bool drawAffineQuads(const Surface& dst, const IntRect& area, const QuadPicture& q,
+                               const Matrix& inv, const spans::Paint& paint) {
+    if (q.clear) return true;
+    const std::int64_t du = std::llround(inv.a * 65536.0), dv = std::llround(inv.b * 65536.0);
+    constexpr std::int64_t kMaxStep = std::int64_t(1) << 28;  // four steps in a 32-bit lane
+    if (std::abs(du) >= kMaxStep || std::abs(dv) >= kMaxStep) return false;
+    // Entry (x, y) starts at texel (region.x + x - 1, region.y + y - 1): a sample's 16.16 entry
+    // position is its texel position moved back half a texel, less that.
+    const std::int64_t offU = (std::int64_t(q.region.x) - 1) * 65536 + 32768;
+    const std::int64_t offV = (std::int64_t(q.region.y) - 1) * 65536 + 32768;
+    const double ou = q.region.x - 0.5, ov = q.region.y - 0.5;
+    const std::int64_t uLimit = std::int64_t(q.region.width + 1) << 16;
+    const std::int64_t vLimit = std::int64_t(q.region.height + 1) << 16;
+    // The fixed-point positions stray from the exact ones by under (|x| + 1) / 65536 of a texel
+    // in each axis; a quarter of a texel more keeps every sample that can show inside.
+    const double reach = std::max(std::abs(area.x), std::abs(area.x + area.width)) + 1.0;
+    const double margin = 0.25 + 2 * reach / 65536;
+    // Where each bound lets a row start and end, as lines in y: x in [lo0 + y lo1, hi0 + y hi1]
+    // (a bound parallel to the rows instead holds or misses a row as a whole).
+    constexpr double kNx[4] = {1, 0, 1, 1}, kNy[4] = {0, 1, 1, -1};
+    double lo0[4], lo1[4], hi0[4], hi1[4];
+    double flat0[4], flat1[4], flatLo[4], flatHi[4];
+    int flats = 0;
+    const Point origin = inv.apply(Point{0.5, 0.5});
+    for (int i = 0; i < 4; ++i) {
+        const double step = kNx[i] * inv.a + kNy[i] * inv.b;
+        // n . (entry position at x = 0) = base + y * rise
+        const double base = kNx[i] * (origin.x - ou) + kNy[i] * (origin.y - ov);
+        const double rise = kNx[i] * inv.c + kNy[i] * inv.d;
+        const double l = q.lo[i] - margin, h = q.hi[i] + margin;
+        if (std::abs(step) < 1e-12) {
+            lo0[i] = -HUGE_VAL;
+            hi0[i] = HUGE_VAL;
+            lo1[i] = hi1[i] = 0;
+            flat0[flats] = base;
+            flat1[flats] = rise;
+            flatLo[flats] = l;
+            flatHi[flats] = h;
+            ++flats;
+            continue;
+        }
+        const double r = 1 / step;
+        double a0 = (l - base) * r, a1 = -rise * r, b0 = (h - base) * r, b1 = -rise * r;
+        if (r < 0) {
+            std::swap(a0, b0);
+            std::swap(a1, b1);
+        }
+        lo0[i] = a0;
+        lo1[i] = a1;
+        hi0[i] = b0;
+        hi1[i] = b1;
+    }
+    static thread_local std::vector<spans::QuadRun> runs;
+    runs.clear();
+    const double left = area.x, right = area.x + area.width;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const double fy = y;
+        double lo = left, hi = right;
+        for (int i = 0; i < 4; ++i) {
+            lo = std::max(lo, lo0[i] + fy * lo1[i]);
+            hi = std::min(hi, hi0[i] + fy * hi1[i]);
+        }
+        for (int i = 0; i < flats; ++i) {
+            const double b = flat0[i] + fy * flat1[i];
+            if (b < flatLo[i] || b > flatHi[i]) hi = lo - 1;  // the row misses the picture
+        }
+        if (!(hi >= lo)) continue;
+        const Point p0 = inv.apply(Point{0.5, y + 0.5});
+        // A pixel more on either side covers the rounding of the reciprocals.
+        int x0 = std::max(area.x, static_cast<int>(floorSmall(lo)) - 1);
+        int x1 = std::min(area.x + area.width, static_cast<int>(ceilSmall(hi)) + 2);
+        const std::int64_t u0 = roundHalfAway(p0.x * 65536.0) - offU;
+        const std::int64_t v0 = roundHalfAway(p0.y * 65536.0) - offV;
+        auto inside = [&](int x) {
+            const std::int64_t u = u0 + x * du, v = v0 + x * dv;
+            return u >= 0 && u < uLimit && v >= 0 && v < vLimit;
+        };
+        // The kernel reads only entries: where the span's ends leave them (a picture whose
+        // texels reach its edges), the exact integer bounds.
+        if (x1 > x0 && (!inside(x0) || !inside(x1 - 1))) {
+            narrowSteps(u0, du, 0, uLimit, x0, x1);
+            narrowSteps(v0, dv, 0, vLimit, x0, x1);
+        }
+        if (x1 <= x0) continue;
+        runs.push_back({dst.at(x0, y), static_cast<std::int32_t>(u0 + x0 * du),
+                        static_cast<std::int32_t>(v0 + x0 * dv), x1 - x0});
+    }
+    spans::bilinearQuads(
+        {q.quads.data(), q.stride, static_cast<std::int32_t>(du), static_cast<std::int32_t>(dv)},
+        runs.data(), static_cast<int>(runs.size()), paint);
+    return true;
+}
+
 bool nearInteger(double v, double& out) {
     out = std::round(v);
     return std::abs(v - out) < 1e-6;
@@ -547,7 +671,67 @@ void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
         withPut(color, [&](auto put) { drawAxisAligned(dst, area, im, inv, put, filter); });
         return;
     }
+    spans::Paint paint;
+    if (im.quads && filter == Filter::Bilinear && im.quads->region == im.region &&
+        paintOf(color, paint) && drawAffineQuads(dst, area, *im.quads, inv, paint))
+        return;
     withPut(color, [&](auto put) { drawAffine(dst, area, im, inv, put, filter); });
+}
+
+bool prepareQuads(QuadPicture& out, const Image& im) {
+    const IntRect& r = im.region;
+    out.region = r;
+    out.clear = true;
+    if (!im.pixels || r.isEmpty() || r.width > QuadPicture::kMaxSide ||
+        r.height > QuadPicture::kMaxSide ||
+        std::int64_t(r.width) * r.height > QuadPicture::kMaxTexels) {
+        out.quads.clear();
+        out.stride = 0;
+        return false;
+    }
+    const int w = r.width, h = r.height, stride = w + 1;
+    out.stride = stride;
+    out.quads.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 1) * 4);
+    auto texel = [&](int x, int y) -> std::uint32_t {  // region coordinates; clear outside
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+        return im.pixels[static_cast<std::ptrdiff_t>(r.y + y) * im.stride + r.x + x];
+    };
+    double lo[4], hi[4];
+    for (int i = 0; i < 4; ++i) {
+        lo[i] = HUGE_VAL;
+        hi[i] = -HUGE_VAL;
+    }
+    for (int y = 0; y <= h; ++y) {
+        std::uint32_t* row = out.quads.data() + static_cast<std::size_t>(y) * stride * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x <= w; ++x) {
+            std::uint32_t* e = row + 4 * x;
+            e[0] = texel(x - 1, y - 1);
+            e[1] = texel(x, y - 1);
+            e[2] = texel(x - 1, y);
+            e[3] = texel(x, y);
+            if ((e[0] | e[1] | e[2] | e[3]) == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        // The corners of the row's entries that show, [first, last + 1] x [y, y + 1].
+        for (const double cx : {double(first), double(last + 1)}) {
+            for (const double cy : {double(y), double(y + 1)}) {
+                const double p[4] = {cx, cy, cx + cy, cx - cy};
+                for (int i = 0; i < 4; ++i) {
+                    lo[i] = std::min(lo[i], p[i]);
+                    hi[i] = std::max(hi[i], p[i]);
+                }
+            }
+        }
+        out.clear = false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        out.lo[i] = out.clear ? 0 : lo[i];
+        out.hi[i] = out.clear ? 0 : hi[i];
+    }
+    return true;
 }
 
 std::uint32_t alphaAt(const Image& im, Point p) {

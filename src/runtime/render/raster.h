@@ -49,6 +49,9 @@ class PixelColor {
     Kind kind() const { return kind_; }
     bool invisible() const { return invisible_; }
     std::uint32_t alphaScale() const { return alpha_; }  // Alpha and Tint kinds
+    std::uint32_t tintColor() const { return (tintR_ << 16) | (tintG_ << 8) | tintB_; }  // Tint
+    // Multiply: what the premultiplied channels a, r, g, b are multiplied by (x256).
+    const std::uint32_t* channelFactors() const { return premul_; }
     std::uint32_t apply(std::uint32_t premultiplied) const;
     // The colour of a solid fill (plain ARGB) after the transform, premultiplied.
     std::uint32_t applyToColor(Color c) const;
@@ -67,13 +70,38 @@ class PixelColor {
 
 enum class Filter { Nearest, Bilinear };
 
+// A picture made ready to be drawn turned with bilinear filtering (spans.h's QuadSource): every
+// sample's four texels in one entry, the transparent rim included, and where in it samples can
+// show at all, so that the clear parts of a sprite cost nothing.
+struct QuadPicture {
+    // The largest pictures prepared (texels a side and in all).
+    static constexpr int kMaxSide = 4096;
+    static constexpr std::int64_t kMaxTexels = std::int64_t(1) << 18;
+
+    IntRect region;  // of the picture it was made from
+    int stride = 0;  // entries a row: region.width + 1 (and region.height + 1 rows)
+    std::vector<std::uint32_t> quads;  // four words an entry
+    // In entry coordinates (x, y): every sample that is not clear lies within lo[i] <= n . (x, y)
+    // <= hi[i] for n = (1, 0), (0, 1), (1, 1), (1, -1). `clear`: no texel shows at all.
+    double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
+    bool clear = true;
+
+    std::size_t bytes() const { return quads.capacity() * sizeof(std::uint32_t); }
+};
+
 // A picture to sample: `pixels` with the given stride; only texels inside `region` exist, the
 // rest of the plane is transparent (so the edges of a sprite fade like any other edge).
+// `quads`, when given, is the same picture prepared (prepareQuads of this region).
 struct Image {
     const std::uint32_t* pixels = nullptr;
     int stride = 0;
     IntRect region;
+    const QuadPicture* quads = nullptr;
 };
+
+// Fills `out` from the image's region, reusing its storage. False (out cleared) when the
+// region is too large to prepare.
+bool prepareQuads(QuadPicture& out, const Image& image);
 
 // Draws the image with `imageToDevice` (image pixel coordinates to device pixels) over dst,
 // inside clip. Integer offsets and axis-aligned scaling take faster paths with the same result.

@@ -8,6 +8,7 @@ namespace zr::raster::spans::detail {
 struct Kernels {
     void (*bilinearOver)(const AffineRun&, std::uint32_t, std::uint32_t*, int);
     void (*over)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+    void (*bilinearQuads)(const QuadSource&, const QuadRun*, int, const Paint&);
 };
 
 // Each file of kernels has its own copy (an inline function built for AVX2 could otherwise be the
@@ -23,6 +24,24 @@ struct InPicture {
                (static_cast<std::int32_t>(u) >> 16);
     }
 };
+
+// The instantiation for a paint: one decision a call, none a pixel.
+template <template <Paint::Kind, bool> class Kernel>
+void quadsFor(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
+    const bool scaled = paint.alpha != 255;
+    switch (paint.kind) {
+        case Paint::Kind::Plain:
+            return Kernel<Paint::Kind::Plain, false>::run(src, runs, count, paint);
+        case Paint::Kind::Alpha:
+            if (!scaled) return Kernel<Paint::Kind::Plain, false>::run(src, runs, count, paint);
+            return Kernel<Paint::Kind::Alpha, true>::run(src, runs, count, paint);
+        case Paint::Kind::Tint:
+            if (!scaled) return Kernel<Paint::Kind::Tint, false>::run(src, runs, count, paint);
+            return Kernel<Paint::Kind::Tint, true>::run(src, runs, count, paint);
+        case Paint::Kind::Multiply:
+            return Kernel<Paint::Kind::Multiply, false>::run(src, runs, count, paint);
+    }
+}
 
 }  // namespace
 
