@@ -507,6 +507,14 @@ ZR_KERNEL void drawAffine(const Surface& dst, const IntRect& area, const Image& 
     }
 }
 
+// The directions of QuadPicture's bounds: every eighth of a half turn from (1, 0).
+constexpr double kNx[QuadPicture::kBounds] = {
+    1, 0.92387953251128674,  0.70710678118654752,  0.38268343236508977,
+    0, -0.38268343236508977, -0.70710678118654752, -0.92387953251128674};
+constexpr double kNy[QuadPicture::kBounds] = {
+    0, 0.38268343236508977, 0.70710678118654752, 0.92387953251128674,
+    1, 0.92387953251128674, 0.70710678118654752, 0.38268343236508977};
+
 // What the quad kernels make of a colour transform; false for the kinds they leave to the
 // pixel-by-pixel path.
 bool paintOf(const PixelColor& c, spans::Paint& p) {
@@ -552,26 +560,30 @@ ZR_KERNEL bool drawAffineQuads(const Surface& dst, const IntRect& area, const Qu
     const std::int64_t uLimit = std::int64_t(q.region.width + 1) << 16;
     const std::int64_t vLimit = std::int64_t(q.region.height + 1) << 16;
     // The fixed-point positions stray from the exact ones by under (|x| + 1) / 65536 of a texel
-    // in each axis; a quarter of a texel more keeps every sample that can show inside.
+    // in each axis (the rounded row start and step); a 64th of a texel more covers the rounding
+    // of the bounds themselves, so every sample that can show stays inside.
     const double reach = std::max(std::abs(area.x), std::abs(area.x + area.width)) + 1.0;
-    const double margin = 0.25 + 2 * reach / 65536;
+    const double margin = 1.0 / 64 + 2 * reach / 65536;
     // Where each bound lets a row start and end, as lines in y: x in [lo0 + y lo1, hi0 + y hi1]
-    // (a bound parallel to the rows instead holds or misses a row as a whole).
-    constexpr double kNx[4] = {1, 0, 1, 1}, kNy[4] = {0, 1, 1, -1};
-    double lo0[4], lo1[4], hi0[4], hi1[4];
-    double flat0[4], flat1[4], flatLo[4], flatHi[4];
+    // (a bound parallel to the rows instead holds or misses a row as a whole). Each bound's pair
+    // (start, -end) steps from row to row by one addition, and the row's span is the largest of
+    // them: one maximum for both ends. (The steps drift by far less than the margin.)
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr int kBounds = QuadPicture::kBounds;
+    Pair ends[kBounds], steps[kBounds];
+    double flat0[kBounds], flat1[kBounds], flatLo[kBounds], flatHi[kBounds];
     int flats = 0;
     const Point origin = inv.apply(Point{0.5, 0.5});
-    for (int i = 0; i < 4; ++i) {
+    const double y0 = area.y;
+    for (int i = 0; i < kBounds; ++i) {
         const double step = kNx[i] * inv.a + kNy[i] * inv.b;
         // n . (entry position at x = 0) = base + y * rise
         const double base = kNx[i] * (origin.x - ou) + kNy[i] * (origin.y - ov);
         const double rise = kNx[i] * inv.c + kNy[i] * inv.d;
         const double l = q.lo[i] - margin, h = q.hi[i] + margin;
         if (std::abs(step) < 1e-12) {
-            lo0[i] = -HUGE_VAL;
-            hi0[i] = HUGE_VAL;
-            lo1[i] = hi1[i] = 0;
+            ends[i] = Pair{-HUGE_VAL, -HUGE_VAL};
+            steps[i] = Pair{0, 0};
             flat0[flats] = base;
             flat1[flats] = rise;
             flatLo[flats] = l;
@@ -580,35 +592,32 @@ ZR_KERNEL bool drawAffineQuads(const Surface& dst, const IntRect& area, const Qu
             continue;
         }
         const double r = 1 / step;
-        double a0 = (l - base) * r, a1 = -rise * r, b0 = (h - base) * r, b1 = -rise * r;
-        if (r < 0) {
-            std::swap(a0, b0);
-            std::swap(a1, b1);
-        }
-        lo0[i] = a0;
-        lo1[i] = a1;
-        hi0[i] = b0;
-        hi1[i] = b1;
+        double a0 = (l - base) * r, b0 = (h - base) * r;
+        const double slope = -rise * r;
+        if (r < 0) std::swap(a0, b0);
+        ends[i] = Pair{a0 + y0 * slope, -(b0 + y0 * slope)};
+        steps[i] = Pair{slope, -slope};
     }
     static thread_local std::vector<spans::QuadRun> runs;
     runs.clear();
-    const double left = area.x, right = area.x + area.width;
+    const Pair limits{double(area.x), -double(area.x + area.width)};
     for (int y = area.y; y < area.y + area.height; ++y) {
-        const double fy = y;
-        double lo = left, hi = right;
-        for (int i = 0; i < 4; ++i) {
-            lo = std::max(lo, lo0[i] + fy * lo1[i]);
-            hi = std::min(hi, hi0[i] + fy * hi1[i]);
+        Pair span = limits;
+        for (int i = 0; i < kBounds; ++i) {
+            span = span > ends[i] ? span : ends[i];
+            ends[i] += steps[i];
         }
+        const double lo = span[0];
+        double hi = -span[1];
         for (int i = 0; i < flats; ++i) {
-            const double b = flat0[i] + fy * flat1[i];
+            const double b = flat0[i] + y * flat1[i];
             if (b < flatLo[i] || b > flatHi[i]) hi = lo - 1;  // the row misses the picture
         }
         if (!(hi >= lo)) continue;
         const Point p0 = inv.apply(Point{0.5, y + 0.5});
-        // A pixel more on either side covers the rounding of the reciprocals.
-        int x0 = std::max(area.x, static_cast<int>(floorSmall(lo)) - 1);
-        int x1 = std::min(area.x + area.width, static_cast<int>(ceilSmall(hi)) + 2);
+        // The pixels whose centres lie inside (the margin covers the rounding of the bounds).
+        int x0 = static_cast<int>(ceilSmall(lo));
+        int x1 = std::min(area.x + area.width, static_cast<int>(floorSmall(hi)) + 1);
         const std::int64_t u0 = roundHalfAway(p0.x * 65536.0) - offU;
         const std::int64_t v0 = roundHalfAway(p0.y * 65536.0) - offV;
         auto inside = [&](int x) {
@@ -696,8 +705,9 @@ bool prepareQuads(QuadPicture& out, const Image& im) {
         if (x < 0 || y < 0 || x >= w || y >= h) return 0;
         return im.pixels[static_cast<std::ptrdiff_t>(r.y + y) * im.stride + r.x + x];
     };
-    double lo[4], hi[4];
-    for (int i = 0; i < 4; ++i) {
+    constexpr int kBounds = QuadPicture::kBounds;
+    double lo[kBounds], hi[kBounds];
+    for (int i = 0; i < kBounds; ++i) {
         lo[i] = HUGE_VAL;
         hi[i] = -HUGE_VAL;
     }
@@ -718,16 +728,16 @@ bool prepareQuads(QuadPicture& out, const Image& im) {
         // The corners of the row's entries that show, [first, last + 1] x [y, y + 1].
         for (const double cx : {double(first), double(last + 1)}) {
             for (const double cy : {double(y), double(y + 1)}) {
-                const double p[4] = {cx, cy, cx + cy, cx - cy};
-                for (int i = 0; i < 4; ++i) {
-                    lo[i] = std::min(lo[i], p[i]);
-                    hi[i] = std::max(hi[i], p[i]);
+                for (int i = 0; i < kBounds; ++i) {
+                    const double p = kNx[i] * cx + kNy[i] * cy;
+                    lo[i] = std::min(lo[i], p);
+                    hi[i] = std::max(hi[i], p);
                 }
             }
         }
         out.clear = false;
     }
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kBounds; ++i) {
         out.lo[i] = out.clear ? 0 : lo[i];
         out.hi[i] = out.clear ? 0 : hi[i];
     }

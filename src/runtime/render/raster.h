@@ -81,9 +81,11 @@ struct QuadPicture {
     IntRect region;  // of the picture it was made from
     int stride = 0;  // entries a row: region.width + 1 (and region.height + 1 rows)
     std::vector<std::uint32_t> quads;  // four words an entry
-    // In entry coordinates (x, y): every sample that is not clear lies within lo[i] <= n . (x, y)
-    // <= hi[i] for n = (1, 0), (0, 1), (1, 1), (1, -1). `clear`: no texel shows at all.
-    double lo[4] = {0, 0, 0, 0}, hi[4] = {0, 0, 0, 0};
+    // In entry coordinates (x, y): every sample that is not clear lies within lo[i] <= n_i . (x, y)
+    // <= hi[i] for the unit directions n_i at every eighth of a half turn from (1, 0) (a
+    // sixteen-sided box around the visible texels). `clear`: no texel shows at all.
+    static constexpr int kBounds = 8;
+    double lo[kBounds] = {}, hi[kBounds] = {};
     bool clear = true;
 
     std::size_t bytes() const { return quads.capacity() * sizeof(std::uint32_t); }
