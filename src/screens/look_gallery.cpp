@@ -250,6 +250,7 @@ void LookGalleryDialog::fill() {
     const double rows = std::ceil(static_cast<double>(codes.size()) / kColumns);
     const double margin = -kWindowTop;  // above the grid, and as much below it
     const double height = rows > 0 ? margin + layout.bottomOf(rows - 1) + margin : 0;
+    window_->showVerticalScrollBar = height > kWindowHeight;  // no bar with nothing to scroll
     window_->setContentSizeWithAdjustment(SizeInt(kWindowWidth, std::max(kWindowHeight, height)),
                                           false);
 }
