@@ -184,6 +184,39 @@ TEST(IncrementalTest, ChangingADeepChildOfACachedSubtreeShowsOnTheNextFrame) {
     EXPECT_EQ(f.frame->getPixel32(12, 15), 0u);
 }
 
+TEST(IncrementalTest, TurnedPicturesShowTheirPixelsAfterEveryChange) {
+    // Turned pictures are drawn from prepared copies of their texels: a bitmap painted over
+    // (some frames running, then not) and an atlas page released and loaded again with other
+    // pixels must show what they hold now, exactly as a compositor that never saw them before.
+    Fixture f;
+    f.stage->addChild(bitmapAt(makePicture(200, 160), 0, 0));
+    auto pixels = makePicture(30, 24, 3);
+    f.stage->addChild(bitmapAt(pixels, 60, 40, 1.7, 25));
+    int loads = 0;
+    auto page =
+        std::make_shared<ImageSource>(40, 20, [&loads] { return makePicture(40, 20, ++loads); });
+    auto sprites = Shape::create();
+    sprites->editGraphics().drawSprite(page, {0, 0, 20, 20}, {0, 0, 30, 30});
+    sprites->editGraphics().drawSprite(page, {20, 0, 20, 20}, {40, 0, 30, 30});
+    sprites->setPosition(100, 95);
+    sprites->setRotation(-35);
+    f.stage->addChild(sprites);
+    auto exact = [&](const std::string& name) {
+        f.compositor.renderStage(*f.stage, *f.frame);
+        auto fresh = PixelBuffer::create(200, 160);
+        Compositor().renderStage(*f.stage, *fresh);
+        return expectSimilar(name, *f.frame, *fresh, 0, 1.0);
+    };
+    ASSERT_EQ(exact("turned-0"), "");
+    for (int frame = 1; frame < 8; ++frame) {
+        if (frame < 4 || frame == 6)
+            pixels->fillRect({frame * 3, 2, 6, 9}, 0xff000000u | (0x203050u * frame));
+        if (frame == 3 || frame == 5) page->release();
+        ASSERT_EQ(exact("turned-" + std::to_string(frame)), "") << "frame " << frame;
+    }
+    EXPECT_GE(loads, 3);
+}
+
 TEST(IncrementalTest, KeptPicturesStayWithinTheirBudget) {
     for (const std::size_t budget : {std::size_t(0), std::size_t(30000), std::size_t(1) << 20}) {
         SCOPED_TRACE(budget);

@@ -269,6 +269,8 @@ struct Compositor::State {
         std::weak_ptr<PixelBuffer> owner;  // the very buffer (not another at the same address)
         std::uint64_t version = 0;
         std::uint64_t lastFrame = 0;
+        // Since when (render tick) the buffer has held other pixels than those prepared.
+        std::uint64_t changedVersion = 0, changedTick = 0;
         raster::QuadPicture picture;
     };
     std::unordered_map<QuadKey, Quads, QuadKeyHash> quads;
@@ -425,7 +427,18 @@ class Executor {
                 return &q.picture;
             }
             if (!loaded) return nullptr;
-            // Other pixels under the same name: made again in the same storage.
+            q.lastFrame = st_.frameNumber;
+            if (same) {
+                // Its pixels changed: made again once they have stayed so since an earlier
+                // drawing, so that a picture redrawn every frame is not prepared every frame.
+                if (q.changedVersion != px->version()) {
+                    q.changedVersion = px->version();
+                    q.changedTick = counter_;
+                    return nullptr;
+                }
+                if (q.changedTick == counter_) return nullptr;
+            }
+            // Made again in the same storage.
             st_.quadBytes -= q.picture.bytes();
             q.owner = px;
             q.version = px->version();
