@@ -2,13 +2,16 @@
 // whole; and still screens must cost (almost) nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
+#include "render/cairo_peer.h"
 #include "render/image_compare.h"
 #include "render/scenes.h"
 #include "runtime/container.h"
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
+#include "runtime/render/raster.h"
 
 namespace zt {
 namespace {
@@ -185,9 +188,10 @@ TEST(IncrementalTest, ChangingADeepChildOfACachedSubtreeShowsOnTheNextFrame) {
 }
 
 TEST(IncrementalTest, TurnedPicturesShowTheirPixelsAfterEveryChange) {
-    // Turned pictures are drawn from prepared copies of their texels: a bitmap painted over
-    // (some frames running, then not) and an atlas page released and loaded again with other
-    // pixels must show what they hold now, exactly as a compositor that never saw them before.
+    // Turned and stretched pictures are drawn from prepared copies of their texels: a bitmap
+    // painted over (some frames running, then not), an atlas page released and loaded again
+    // with other pixels, and pictures too large to be prepared must show what they hold now,
+    // exactly as a compositor that never saw them before.
     Fixture f;
     f.stage->addChild(bitmapAt(makePicture(200, 160), 0, 0));
     auto pixels = makePicture(30, 24, 3);
@@ -201,11 +205,19 @@ TEST(IncrementalTest, TurnedPicturesShowTheirPixelsAfterEveryChange) {
     sprites->setPosition(100, 95);
     sprites->setRotation(-35);
     f.stage->addChild(sprites);
+    // Too large to be prepared: drawn as it is, every frame.
+    const int large = 8 + static_cast<int>(std::sqrt(double(raster::QuadPicture::kMaxTexels)));
+    f.stage->addChild(bitmapAt(makePicture(large, large, 5), 120, 10, 0.09, 10));
+    f.stage->addChild(bitmapAt(makePicture(large, large, 6), 10, 110, 0.1, 0));
+    // Exactly a fresh compositor's frame, and close to the Cairo peer's (which keeps nothing).
     auto exact = [&](const std::string& name) {
         f.compositor.renderStage(*f.stage, *f.frame);
         auto fresh = PixelBuffer::create(200, 160);
         Compositor().renderStage(*f.stage, *fresh);
-        return expectSimilar(name, *f.frame, *fresh, 0, 1.0);
+        auto peer = PixelBuffer::create(200, 160);
+        CairoPeer().renderStage(*f.stage, *peer);
+        const std::string same = expectSimilar(name, *f.frame, *fresh, 0, 1.0);
+        return same.empty() ? expectSimilar(name + "-peer", *f.frame, *peer) : same;
     };
     ASSERT_EQ(exact("turned-0"), "");
     for (int frame = 1; frame < 8; ++frame) {

@@ -149,7 +149,7 @@ std::shared_ptr<PixelBuffer> spotInClear(int size, int spot) {
     return px;
 }
 
-TEST_P(RowKernelsTest, TurnedPicturesThroughQuadsGiveTheGeneralPathsPixels) {
+TEST_P(RowKernelsTest, PicturesThroughQuadsGiveTheGeneralPathsPixels) {
     struct Picture {
         const char* name;
         std::shared_ptr<PixelBuffer> pixels;
@@ -167,12 +167,16 @@ TEST_P(RowKernelsTest, TurnedPicturesThroughQuadsGiveTheGeneralPathsPixels) {
         double angle, sx, sy, x, y;
     };
     // Turns of every quadrant (and nearly a right angle: one step along the rows is nearly
-    // zero), shrinking and heavy enlarging, mirrored, and pictures cut by the surface's edges.
+    // zero), shrinking and heavy enlarging, mirrored, pictures cut by the surface's edges; and
+    // scaled without turning (a table of columns), mirrored and cut too.
     const Place places[] = {
         {0.3, 1.7, 0.9, 40.3, 35.7},   {2.5, 1.0, 1.0, 41.0, 30.2},
         {-1.2, 3.9, 3.9, 38.5, 36.1},  {1.5707, 2.2, 1.3, 40.0, 35.0},
         {0.05, 0.35, 0.4, 20.6, 50.2}, {-2.8, -1.4, 1.1, 44.2, 33.3},
         {0.9, 6.0, 5.0, 5.5, 62.0},    {-0.4, 2.5, 2.5, 77.0, 3.0},
+        {0, 1.7, 0.9, 40.3, 35.7},     {0, 0.35, 0.6, 20.4, 50.5},
+        {0, -1.45, 1.15, 44.2, 33.3},  {0, 3.1, -2.6, 4.0, 66.5},
+        {0, 1.08, 1.08, 40.25, 35.25},
     };
     struct Colour {
         const char* name;

@@ -339,9 +339,10 @@ class Executor {
                 raster::Image im{data->data(), data->width(), data->rect()};
                 const double ps = b->pixelSize();
                 const raster::Filter filter = filterFor(b->smoothing());
-                if (turned(c.matrix) && filter == raster::Filter::Bilinear)
+                const Matrix toDevice = c.matrix * Matrix::scaling(ps, ps);
+                if (filter == raster::Filter::Bilinear && raster::drawsThroughQuads(toDevice))
                     im.quads = quadsFor(data, im, true);
-                raster::drawImage(dst, clip, im, c.matrix * Matrix::scaling(ps, ps), color, filter);
+                raster::drawImage(dst, clip, im, toDevice, color, filter);
                 break;
             }
             case DrawCommand::Op::Shape:
@@ -406,17 +407,16 @@ class Executor {
         raster::Image im{px->data(), px->width(), region};
         const Matrix toDevice = m * imageToLocal;
         // Prepared only once the whole sprite has been loaded (a page loads what is seen).
-        if (turned(toDevice) && filterFor(true) == raster::Filter::Bilinear)
+        if (filterFor(true) == raster::Filter::Bilinear && raster::drawsThroughQuads(toDevice))
             im.quads = quadsFor(px, im, seen == s.source);
         raster::drawImage(dst, clip, im, toDevice, color, filterFor(true));
     }
 
-    static bool turned(const Matrix& m) { return m.b != 0 || m.c != 0; }
-
-    // The kept quads of a picture drawn turned, made now when `loaded` (all of its region is
-    // there) and the budget has room; nullptr to draw it without.
+    // The kept quads of a picture drawn turned or stretched, made now when `loaded` (all of its
+    // region is there) and the budget has room; nullptr to draw it without.
     const raster::QuadPicture* quadsFor(const std::shared_ptr<PixelBuffer>& px,
                                         const raster::Image& im, bool loaded) {
+        if (!raster::QuadPicture::fits(im.region)) return nullptr;
         const Compositor::State::QuadKey key{px.get(), im.region};
         auto it = st_.quads.find(key);
         if (it != st_.quads.end()) {
@@ -443,9 +443,7 @@ class Executor {
             q.owner = px;
             q.version = px->version();
             q.lastFrame = st_.frameNumber;
-            const bool made = raster::prepareQuads(q.picture, im);
-            st_.quadBytes += q.picture.bytes();
-            return made ? &q.picture : nullptr;
+            return made(key, q, im);
         }
         if (!loaded) return nullptr;
         const std::size_t bytes = (std::size_t(im.region.width) + 1) *
@@ -455,9 +453,18 @@ class Executor {
         q.owner = px;
         q.version = px->version();
         q.lastFrame = st_.frameNumber;
-        const bool made = raster::prepareQuads(q.picture, im);
+        return made(key, q, im);
+    }
+
+    // Prepares q's picture; a picture that cannot be prepared keeps no entry.
+    const raster::QuadPicture* made(const Compositor::State::QuadKey& key,
+                                    Compositor::State::Quads& q, const raster::Image& im) {
+        if (!raster::prepareQuads(q.picture, im)) {
+            st_.quads.erase(key);
+            return nullptr;
+        }
         st_.quadBytes += q.picture.bytes();
-        return made ? &q.picture : nullptr;
+        return &q.picture;
     }
 
     void group(const PreparedList& p, int i, int e, const Surface& dst, const IntRect& area) {

@@ -640,6 +640,63 @@ ZR_KERNEL bool drawAffineQuads(const Surface& dst, const IntRect& area, const Qu
     return true;
 }
 
+// A picture scaled without turning, bilinear, through its quads: the same columns and rows
+// as drawAxisAligned (each from its own rounded position), each row of pixels cut to the
+// entries of its row of the picture that are not clear.
+ZR_KERNEL void drawAxisAlignedQuads(const Surface& dst, const IntRect& area, const QuadPicture& q,
+                                    const Matrix& inv, const spans::Paint& paint) {
+    if (q.clear) return;
+    const int n = area.width;
+    static thread_local std::vector<std::int32_t> entryX, words;
+    static thread_local std::vector<std::uint16_t> weights;
+    static thread_local std::vector<spans::QuadRowRun> runs;
+    entryX.resize(static_cast<std::size_t>(n));
+    words.resize(static_cast<std::size_t>(n));
+    weights.resize(4 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double u = inv.a * (area.x + i + 0.5) + inv.tx;
+        const std::int64_t f = std::llround((u - 0.5) * 65536.0);
+        // Entry x starts at texel region.x + x - 1; far outside the picture either way.
+        const std::int64_t x = std::clamp<std::int64_t>((f >> 16) - q.region.x + 1, -1,
+                                                        std::int64_t(q.region.width) + 1);
+        entryX[std::size_t(i)] = static_cast<std::int32_t>(x);
+        words[std::size_t(i)] = static_cast<std::int32_t>(4 * x);
+        const auto w = static_cast<std::uint16_t>(((f >> 8) & 255) * 128);
+        for (int l = 0; l < 4; ++l)
+            weights[4 * std::size_t(i) + std::size_t(l)] = w;
+    }
+    // The table runs one way (left to right, or right to left when mirrored): the columns
+    // whose entries lie in [first, last] are one stretch of it.
+    const bool rising = inv.a > 0;
+    auto columns = [&](int first, int last, int& i0, int& i1) {
+        const auto b = entryX.begin(), e = entryX.begin() + n;
+        if (rising) {
+            i0 = int(std::partition_point(b, e, [&](std::int32_t x) { return x < first; }) - b);
+            i1 = int(std::partition_point(b, e, [&](std::int32_t x) { return x <= last; }) - b);
+        } else {
+            i0 = int(std::partition_point(b, e, [&](std::int32_t x) { return x > last; }) - b);
+            i1 = int(std::partition_point(b, e, [&](std::int32_t x) { return x >= first; }) - b);
+        }
+    };
+    runs.clear();
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const double v = inv.d * (y + 0.5) + inv.ty;
+        const std::int64_t f = std::llround((v - 0.5) * 65536.0);
+        const std::int64_t ey = (f >> 16) - q.region.y + 1;
+        if (ey < 0 || ey > q.region.height) continue;
+        const int first = q.rowFirst[std::size_t(ey)], last = q.rowLast[std::size_t(ey)];
+        if (first > last) continue;
+        int i0, i1;
+        columns(first, last, i0, i1);
+        if (i1 <= i0) continue;
+        runs.push_back({dst.at(area.x + i0, y),
+                        q.quads.data() + static_cast<std::size_t>(ey) * q.stride * 4,
+                        static_cast<std::uint32_t>((f >> 8) & 255), i0, i1 - i0});
+    }
+    spans::bilinearQuadRows({words.data(), weights.data()}, runs.data(),
+                            static_cast<int>(runs.size()), paint);
+}
+
 bool nearInteger(double v, double& out) {
     out = std::round(v);
     return std::abs(v - out) < 1e-6;
@@ -677,6 +734,12 @@ void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
             area = intersect(area, roundOut(placed, 0));
             if (area.isEmpty()) return;
         }
+        spans::Paint paint;
+        if (im.quads && filter == Filter::Bilinear && im.quads->region == im.region &&
+            paintOf(color, paint)) {
+            drawAxisAlignedQuads(dst, area, *im.quads, inv, paint);
+            return;
+        }
         withPut(color, [&](auto put) { drawAxisAligned(dst, area, im, inv, put, filter); });
         return;
     }
@@ -687,14 +750,18 @@ void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
     withPut(color, [&](auto put) { drawAffine(dst, area, im, inv, put, filter); });
 }
 
+bool drawsThroughQuads(const Matrix& m) {
+    return m.b != 0 || m.c != 0 || m.a != 1;
+}
+
 bool prepareQuads(QuadPicture& out, const Image& im) {
     const IntRect& r = im.region;
     out.region = r;
     out.clear = true;
-    if (!im.pixels || r.isEmpty() || r.width > QuadPicture::kMaxSide ||
-        r.height > QuadPicture::kMaxSide ||
-        std::int64_t(r.width) * r.height > QuadPicture::kMaxTexels) {
+    if (!im.pixels || !QuadPicture::fits(r)) {
         out.quads.clear();
+        out.rowFirst.clear();
+        out.rowLast.clear();
         out.stride = 0;
         return false;
     }
@@ -711,6 +778,8 @@ bool prepareQuads(QuadPicture& out, const Image& im) {
         lo[i] = HUGE_VAL;
         hi[i] = -HUGE_VAL;
     }
+    out.rowFirst.assign(static_cast<std::size_t>(h + 1), 0);
+    out.rowLast.assign(static_cast<std::size_t>(h + 1), -1);
     for (int y = 0; y <= h; ++y) {
         std::uint32_t* row = out.quads.data() + static_cast<std::size_t>(y) * stride * 4;
         int first = -1, last = -1;
@@ -725,6 +794,8 @@ bool prepareQuads(QuadPicture& out, const Image& im) {
             last = x;
         }
         if (first < 0) continue;
+        out.rowFirst[static_cast<std::size_t>(y)] = first;
+        out.rowLast[static_cast<std::size_t>(y)] = last;
         // The corners of the row's entries that show, [first, last + 1] x [y, y + 1].
         for (const double cx : {double(first), double(last + 1)}) {
             for (const double cy : {double(y), double(y + 1)}) {

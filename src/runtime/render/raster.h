@@ -87,8 +87,19 @@ struct QuadPicture {
     static constexpr int kBounds = 8;
     double lo[kBounds] = {}, hi[kBounds] = {};
     bool clear = true;
+    // Per row of entries, the first and last entry that is not clear (first > last: none).
+    std::vector<std::int32_t> rowFirst, rowLast;
 
-    std::size_t bytes() const { return quads.capacity() * sizeof(std::uint32_t); }
+    // Whether a picture of this size is prepared at all.
+    static bool fits(const IntRect& region) {
+        return !region.isEmpty() && region.width <= kMaxSide && region.height <= kMaxSide &&
+               std::int64_t(region.width) * region.height <= kMaxTexels;
+    }
+
+    std::size_t bytes() const {
+        return quads.capacity() * sizeof(std::uint32_t) +
+               (rowFirst.capacity() + rowLast.capacity()) * sizeof(std::int32_t);
+    }
 };
 
 // A picture to sample: `pixels` with the given stride; only texels inside `region` exist, the
@@ -104,6 +115,10 @@ struct Image {
 // Fills `out` from the image's region, reusing its storage. False (out cleared) when the
 // region is too large to prepare.
 bool prepareQuads(QuadPicture& out, const Image& image);
+// Whether drawImage draws through the image's quads (when it has them) with this transform and
+// bilinear filtering: turned, or stretched across (pictures at whole pixels or one texel a pixel
+// across take paths of their own).
+bool drawsThroughQuads(const Matrix& imageToDevice);
 
 // Draws the image with `imageToDevice` (image pixel coordinates to device pixels) over dst,
 // inside clip. Integer offsets and axis-aligned scaling take faster paths with the same result.

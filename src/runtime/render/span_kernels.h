@@ -9,6 +9,7 @@ struct Kernels {
     void (*bilinearOver)(const AffineRun&, std::uint32_t, std::uint32_t*, int);
     void (*over)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
     void (*bilinearQuads)(const QuadSource&, const QuadRun*, int, const Paint&);
+    void (*bilinearQuadRows)(const QuadColumns&, const QuadRowRun*, int, const Paint&);
 };
 
 // Each file of kernels has its own copy (an inline function built for AVX2 could otherwise be the
@@ -26,8 +27,8 @@ struct InPicture {
 };
 
 // The instantiation for a paint: one decision a call, none a pixel.
-template <template <Paint::Kind, bool> class Kernel>
-void quadsFor(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
+template <template <Paint::Kind, bool> class Kernel, class Source, class Run>
+void quadsFor(const Source& src, const Run* runs, int count, const Paint& paint) {
     const bool scaled = paint.alpha != 255;
     switch (paint.kind) {
         case Paint::Kind::Plain:

@@ -132,7 +132,21 @@ void quadsPortable(const QuadSource& src, const QuadRun* runs, int count, const 
     }
 }
 
-constexpr detail::Kernels kPortable{&Entries<Portable>::picture, &overPortable, &quadsPortable};
+void quadRowsPortable(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
+    for (int i = 0; i < count; ++i) {
+        const QuadRowRun& r = runs[i];
+        for (int k = 0; k < r.count; ++k) {
+            const int col = r.first + k;
+            const std::uint32_t* q = r.entries + c.words[col];
+            const std::uint32_t s =
+                bilerp(q[0], q[1], q[2], q[3], std::uint32_t(c.weights[4 * col]) >> 7, r.weight);
+            r.dst[k] = raster::over(paintedPortable(s, paint), r.dst[k]);
+        }
+    }
+}
+
+constexpr detail::Kernels kPortable{&Entries<Portable>::picture, &overPortable, &quadsPortable,
+                                    &quadRowsPortable};
 
 #ifdef ZR_SPANS_SSE2
 // ---- SSE2: two pixels' channels per register, 16-bit lanes
@@ -388,6 +402,97 @@ void quadsSse2(const QuadSource& src, const QuadRun* runs, int count, const Pain
     }
 }
 
+// Rows of a picture scaled without turning, four pixels a step: the entries of a row of them
+// at the table's columns, the row's weight down, the table's weights across.
+template <Paint::Kind kKind, bool kAlpha>
+void quadRowsSse2(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a16 = _mm_set1_epi16(static_cast<short>(paint.alpha));
+    const __m128i tint =
+        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(0xff000000u | paint.tint)), zero);
+    const auto* m = paint.multiply;
+    const __m128i mul = _mm_setr_epi16(short(m[3]), short(m[2]), short(m[1]), short(m[0]),
+                                       short(m[3]), short(m[2]), short(m[1]), short(m[0]));
+    auto alphaOf = [](__m128i x) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
+                                   _MM_SHUFFLE(3, 3, 3, 3));
+    };
+    auto painted = [&](__m128i s) {
+        if constexpr (kKind == Paint::Kind::Alpha) {
+            return mul255x(s, a16);
+        } else if constexpr (kKind == Paint::Kind::Tint) {
+            __m128i a = alphaOf(s);
+            if (kAlpha) a = mul255x(a, a16);
+            return mul255x(tint, a);
+        } else if constexpr (kKind == Paint::Kind::Multiply) {
+            const __m128i x =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, mul), _mm_set1_epi16(128)), 8);
+            return _mm_andnot_si128(_mm_cmpeq_epi16(alphaOf(x), zero), x);
+        } else {
+            return s;
+        }
+    };
+    // Four pixels from the columns' words and weights at w, over dst (n of them).
+    auto block = [&](const std::uint32_t* entries, __m128i wy, const std::int32_t* words,
+                     const std::uint16_t* weights, std::uint32_t* dst, int n) {
+        auto down = [&](int j) {
+            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + words[j]));
+            return lerp256(_mm_unpacklo_epi8(q, zero), _mm_unpackhi_epi8(q, zero), wy);
+        };
+        auto across = [&](int j) {
+            return _mm_srli_epi16(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * j)), 7);
+        };
+        const __m128i c0 = down(0), c1 = down(1), c2 = down(2), c3 = down(3);
+        const __m128i s01 =
+            lerp256(_mm_unpacklo_epi64(c0, c1), _mm_unpackhi_epi64(c0, c1), across(0));
+        const __m128i s23 =
+            lerp256(_mm_unpacklo_epi64(c2, c3), _mm_unpackhi_epi64(c2, c3), across(2));
+        auto load = [](const std::uint32_t* q) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        };
+        auto store = [](std::uint32_t* q, __m128i x) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), x);
+        };
+        const __m128i d = n == 4 ? load(dst) : loadFew<__m128i>(dst, n, load);
+        const __m128i out = _mm_packus_epi16(overx(painted(s01), _mm_unpacklo_epi8(d, zero)),
+                                             overx(painted(s23), _mm_unpackhi_epi8(d, zero)));
+        if (n == 4)
+            store(dst, out);
+        else
+            storeFew(dst, n, out, store);
+    };
+    for (int i = 0; i < count; ++i) {
+        const QuadRowRun& r = runs[i];
+        const __m128i wy = _mm_set1_epi16(static_cast<short>(r.weight));
+        const std::int32_t* words = c.words + r.first;
+        const std::uint16_t* weights = c.weights + 4 * r.first;
+        int k = 0;
+        for (; k + 4 <= r.count; k += 4)
+            block(r.entries, wy, words + k, weights + 4 * k, r.dst + k, 4);
+        if (k < r.count) {
+            // The last columns again in the lanes past the end (never stored).
+            const int n = r.count - k;
+            std::int32_t w[4];
+            alignas(16) std::uint16_t x[16];
+            for (int j = 0; j < 4; ++j) {
+                const int at = k + (j < n ? j : n - 1);
+                w[j] = words[at];
+                for (int l = 0; l < 4; ++l)
+                    x[4 * j + l] = weights[4 * at + l];
+            }
+            block(r.entries, wy, w, x, r.dst + k, n);
+        }
+    }
+}
+
+template <Paint::Kind kKind, bool kAlpha>
+struct QuadRowsSse2 {
+    static void run(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
+        quadRowsSse2<kKind, kAlpha>(c, runs, count, paint);
+    }
+};
+
 template <Paint::Kind kKind, bool kAlpha>
 struct QuadsSse2 {
     static void run(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
@@ -395,8 +500,8 @@ struct QuadsSse2 {
     }
 };
 
-constexpr detail::Kernels kSse2{&Entries<Sse2>::picture, &overSse2Any,
-                                &detail::quadsFor<QuadsSse2>};
+constexpr detail::Kernels kSse2{&Entries<Sse2>::picture, &overSse2Any, &detail::quadsFor<QuadsSse2>,
+                                &detail::quadsFor<QuadRowsSse2>};
 #endif
 
 #ifdef ZR_SPANS_SIMD128
@@ -540,9 +645,10 @@ void overSimd128Any(std::uint32_t* dst, const std::uint32_t* src, int count, std
 // The quad kernel through Emscripten's mapping of the SSE2 one: the same numbers everywhere.
 #ifdef ZR_SPANS_SSE2
 constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any,
-                                   &detail::quadsFor<QuadsSse2>};
+                                   &detail::quadsFor<QuadsSse2>, &detail::quadsFor<QuadRowsSse2>};
 #else
-constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any, &quadsPortable};
+constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any, &quadsPortable,
+                                   &quadRowsPortable};
 #endif
 #endif
 
@@ -645,6 +751,11 @@ void bilinearOver(const AffineRun& run, std::uint32_t alpha, std::uint32_t* dst,
 
 void bilinearQuads(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
     if (count > 0) active().kernels->bilinearQuads(src, runs, count, paint);
+}
+
+void bilinearQuadRows(const QuadColumns& columns, const QuadRowRun* runs, int count,
+                      const Paint& paint) {
+    if (count > 0) active().kernels->bilinearQuadRows(columns, runs, count, paint);
 }
 
 void over(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {

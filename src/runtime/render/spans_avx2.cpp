@@ -368,6 +368,117 @@ void quadsAvx2(const QuadSource& src, const QuadRun* runs, int count, const Pain
     _mm256_zeroupper();
 }
 
+// Rows of a picture scaled without turning, eight pixels a step: the entries of one row of
+// them at the table's columns (two a register, [c0 | c2], [c1 | c3], ...), the row's weight
+// down, the table's weights across (already laid out [c0 x4, c1 x4 | c2 x4, c3 x4]).
+template <Paint::Kind kKind, bool kAlpha>
+void quadRowsAvx2(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a16 = _mm256_set1_epi16(static_cast<short>(paint.alpha));
+    const __m256i c255 = _mm256_set1_epi16(255);
+    const __m256i tint =
+        _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(0xff000000u | paint.tint)));
+    const auto* m = paint.multiply;
+    const __m256i mul = _mm256_setr_epi16(short(m[3]), short(m[2]), short(m[1]), short(m[0]),
+                                          short(m[3]), short(m[2]), short(m[1]), short(m[0]),
+                                          short(m[3]), short(m[2]), short(m[1]), short(m[0]),
+                                          short(m[3]), short(m[2]), short(m[1]), short(m[0]));
+    const __m256i alphaOf =
+        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                         6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    auto painted = [&](__m256i s) {
+        if constexpr (kKind == Paint::Kind::Alpha) {
+            return mul255h(s, a16);
+        } else if constexpr (kKind == Paint::Kind::Tint) {
+            __m256i a = _mm256_shuffle_epi8(s, alphaOf);
+            if (kAlpha) a = mul255h(a, a16);
+            return mul255h(tint, a);
+        } else if constexpr (kKind == Paint::Kind::Multiply) {
+            const __m256i x = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(s, mul), _mm256_set1_epi16(128)), 8);
+            return _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_shuffle_epi8(x, alphaOf), zero),
+                                       x);
+        } else {
+            return s;
+        }
+    };
+    auto over = [&](__m256i s, __m256i d) {
+        const __m256i sa = _mm256_shuffle_epi8(s, alphaOf);
+        return _mm256_add_epi16(s, mul255h(d, _mm256_sub_epi16(c255, sa)));
+    };
+    // Eight pixels: the columns' words and weights, over d0 (the first four) and d1.
+    auto block = [&](const std::uint32_t* entries, __m256i wy, const std::int32_t* words,
+                     const std::uint16_t* weights, __m128i d0, __m128i d1) {
+        auto entry = [&](int j) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + words[j]));
+        };
+        auto down = [&](int lo, int hi) {
+            const __m256i e =
+                _mm256_inserti128_si256(_mm256_castsi128_si256(entry(lo)), entry(hi), 1);
+            return lerpHigh(_mm256_unpacklo_epi8(e, zero), _mm256_unpackhi_epi8(e, zero), wy);
+        };
+        auto across = [&](int j) {
+            return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 4 * j));
+        };
+        const __m256i c02 = down(0, 2), c13 = down(1, 3), c46 = down(4, 6), c57 = down(5, 7);
+        const __m256i s0 = painted(
+            lerpHigh(_mm256_unpacklo_epi64(c02, c13), _mm256_unpackhi_epi64(c02, c13), across(0)));
+        const __m256i s1 = painted(
+            lerpHigh(_mm256_unpacklo_epi64(c46, c57), _mm256_unpackhi_epi64(c46, c57), across(4)));
+        const __m256i o0 = over(s0, _mm256_cvtepu8_epi16(d0));
+        const __m256i o1 = over(s1, _mm256_cvtepu8_epi16(d1));
+        return _mm256_permute4x64_epi64(_mm256_packus_epi16(o0, o1), _MM_SHUFFLE(3, 1, 2, 0));
+    };
+    for (int i = 0; i < count; ++i) {
+        if (i + kPrefetchAhead < count) {
+            const QuadRowRun& next = runs[i + kPrefetchAhead];
+            prefetchRow(QuadRun{next.dst, 0, 0, next.count});
+        }
+        const QuadRowRun& r = runs[i];
+        std::uint32_t* const dst = r.dst;
+        const std::uint32_t* const entries = r.entries;
+        const int n = r.count;
+        const __m256i wy = _mm256_set1_epi16(static_cast<short>(r.weight * 128));
+        const std::int32_t* words = c.words + r.first;
+        const std::uint16_t* weights = c.weights + 4 * r.first;
+        int k = 0;
+        for (; k + 8 <= n; k += 8) {
+            auto* out = reinterpret_cast<__m128i*>(dst + k);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                                block(entries, wy, words + k, weights + 4 * k, _mm_loadu_si128(out),
+                                      _mm_loadu_si128(out + 1)));
+        }
+        if (k < n) {
+            // The last column again in the lanes past the end (never stored); masked, nothing
+            // past the row is read or written.
+            const int rest = n - k;
+            std::int32_t w[8];
+            alignas(32) std::uint16_t x[32];
+            for (int j = 0; j < 8; ++j) {
+                const int at = k + (j < rest ? j : rest - 1);
+                w[j] = words[at];
+                for (int l = 0; l < 4; ++l)
+                    x[4 * j + l] = weights[4 * at + l];
+            }
+            const __m256i keep = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest),
+                                                    _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            auto* at = reinterpret_cast<int*>(dst + k);
+            const __m256i d = _mm256_maskload_epi32(at, keep);
+            _mm256_maskstore_epi32(at, keep,
+                                   block(entries, wy, w, x, _mm256_castsi256_si128(d),
+                                         _mm256_extracti128_si256(d, 1)));
+        }
+    }
+    _mm256_zeroupper();
+}
+
+template <Paint::Kind kKind, bool kAlpha>
+struct QuadRowsAvx2 {
+    static void run(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
+        quadRowsAvx2<kKind, kAlpha>(c, runs, count, paint);
+    }
+};
+
 template <Paint::Kind kKind, bool kAlpha>
 struct QuadsAvx2 {
     static void run(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
@@ -377,6 +488,7 @@ struct QuadsAvx2 {
 
 }  // namespace
 
-const detail::Kernels detail::kAvx2{&bilinearOverAny, &overAny, &detail::quadsFor<QuadsAvx2>};
+const detail::Kernels detail::kAvx2{&bilinearOverAny, &overAny, &detail::quadsFor<QuadsAvx2>,
+                                    &detail::quadsFor<QuadRowsAvx2>};
 
 }  // namespace zr::raster::spans
