@@ -212,6 +212,13 @@ class PackedPage final : public ImageSource::AreaLoader {
         const int lastBand = (a.y + a.height - 1) / header_.bandRows;
         const int firstTile = a.x / header_.tileColumns;
         const int lastTile = (a.x + a.width - 1) / header_.tileColumns;
+        // Asked again every frame a picture is drawn: when all of it is decoded, nothing to
+        // set up (not even the file stream below).
+        bool missing = false;
+        for (int b = firstBand; b <= lastBand && !missing; ++b)
+            for (int t = firstTile; t <= lastTile && !missing; ++t)
+                missing = !decoded_[header_.block(b, t)];
+        if (!missing) return true;
         // The tiles still to decode, each with its block: in the file read whole on first use,
         // else read now one by one (a page decoded again after it was released).
         struct Piece {

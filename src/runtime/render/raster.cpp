@@ -598,6 +598,11 @@ ZR_KERNEL bool drawAffineQuads(const Surface& dst, const IntRect& area, const Qu
         ends[i] = Pair{a0 + y0 * slope, -(b0 + y0 * slope)};
         steps[i] = Pair{slope, -slope};
     }
+    // A span's samples stray from the bounds by at most twice the margin: when that keeps them
+    // inside the entries (a picture with a clear rim), no row needs the exact check below.
+    const double reachOut = 2 * margin + 1.0 / 64;
+    const bool within = q.lo[0] - reachOut > 0 && q.hi[0] + reachOut < q.region.width + 1 &&
+                        q.lo[4] - reachOut > 0 && q.hi[4] + reachOut < q.region.height + 1;
     static thread_local std::vector<spans::QuadRun> runs;
     runs.clear();
     const Pair limits{double(area.x), -double(area.x + area.width)};
@@ -626,7 +631,7 @@ ZR_KERNEL bool drawAffineQuads(const Surface& dst, const IntRect& area, const Qu
         };
         // The kernel reads only entries: where the span's ends leave them (a picture whose
         // texels reach its edges), the exact integer bounds.
-        if (x1 > x0 && (!inside(x0) || !inside(x1 - 1))) {
+        if (!within && x1 > x0 && (!inside(x0) || !inside(x1 - 1))) {
             narrowSteps(u0, du, 0, uLimit, x0, x1);
             narrowSteps(v0, dv, 0, vLimit, x0, x1);
         }
