@@ -229,6 +229,24 @@ TEST(IncrementalTest, TurnedPicturesShowTheirPixelsAfterEveryChange) {
     EXPECT_GE(loads, 3);
 }
 
+TEST(IncrementalTest, PreparedCopiesOfTurnedPicturesStayWithinTheirBudget) {
+    // Twenty turned pictures whose prepared copies would take about 13 MB: at most 8 MB are
+    // kept (compositor.h), and the pictures beyond that are drawn all the same.
+    Fixture f;
+    for (int i = 0; i < 20; ++i)
+        f.stage->addChild(
+            bitmapAt(makePicture(200, 200, i), 10 + 8 * i, 10 + 6 * i, 0.4, 5 * i + 1));
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        f.compositor.renderStage(*f.stage, *f.frame);
+        auto peer = PixelBuffer::create(200, 160);
+        CairoPeer().renderStage(*f.stage, *peer);
+        EXPECT_EQ(expectSimilar("prepared-budget", *f.frame, *peer), "");
+        EXPECT_LE(f.compositor.scratchBytes(), std::size_t(8) << 20);
+    }
+    EXPECT_GT(f.compositor.scratchBytes(), std::size_t(4) << 20);
+}
+
 TEST(IncrementalTest, KeptPicturesStayWithinTheirBudget) {
     for (const std::size_t budget : {std::size_t(0), std::size_t(30000), std::size_t(1) << 20}) {
         SCOPED_TRACE(budget);

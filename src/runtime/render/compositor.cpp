@@ -34,7 +34,7 @@ constexpr std::int64_t kSparseRunShare = 3;
 constexpr int kBandBudgetFrames = 4;
 // Pictures prepared for turned drawing: what they may hold together, and how many frames one
 // stays after it was last drawn.
-constexpr std::size_t kQuadBudgetBytes = std::size_t(16) << 20;
+constexpr std::size_t kQuadBudgetBytes = std::size_t(8) << 20;
 constexpr std::uint64_t kQuadKeepFrames = 60;
 
 std::size_t surfaceBytes(const raster::OwnedSurface& s) {
@@ -268,7 +268,8 @@ struct Compositor::State {
     struct Quads {
         std::weak_ptr<PixelBuffer> owner;  // the very buffer (not another at the same address)
         std::uint64_t version = 0;
-        std::uint64_t lastFrame = 0;
+        bool built = false;  // else only seen, in firstFrame
+        std::uint64_t firstFrame = 0, lastFrame = 0;
         // Since when (render tick) the buffer has held other pixels than those prepared.
         std::uint64_t changedVersion = 0, changedTick = 0;
         raster::QuadPicture picture;
@@ -422,57 +423,52 @@ class Executor {
         return true;
     }
 
-    // The kept quads of a picture drawn turned or stretched, made now when `loaded` (all of its
-    // region is there) and the budget has room; nullptr to draw it without.
+    // The kept quads of a picture drawn turned or stretched; nullptr to draw it without. A
+    // picture is prepared the second frame it is drawn in (one drawn once, into a kept picture
+    // say, is not worth its copy; a compositor that only draws pictures never prepares), when
+    // `loaded` (all of its region is there) and the budget has room.
     const raster::QuadPicture* quadsFor(const std::shared_ptr<PixelBuffer>& px,
                                         const raster::Image& im, bool loaded) {
         if (!raster::QuadPicture::fits(im.region)) return nullptr;
         const Compositor::State::QuadKey key{px.get(), im.region};
         auto it = st_.quads.find(key);
-        if (it != st_.quads.end()) {
-            auto& q = it->second;
-            const bool same = !q.owner.owner_before(px) && !px.owner_before(q.owner);
-            if (same && q.version == px->version()) {
-                q.lastFrame = st_.frameNumber;
-                return &q.picture;
+        if (it == st_.quads.end()) {
+            if (loaded) {
+                auto& q = st_.quads[key];
+                q.firstFrame = q.lastFrame = st_.frameNumber;
             }
-            if (!loaded) return nullptr;
-            q.lastFrame = st_.frameNumber;
-            if (same) {
-                // Its pixels changed: made again once they have stayed so since an earlier
-                // drawing, so that a picture redrawn every frame is not prepared every frame.
-                if (q.changedVersion != px->version()) {
-                    q.changedVersion = px->version();
-                    q.changedTick = counter_;
-                    return nullptr;
-                }
-                if (q.changedTick == counter_) return nullptr;
-            }
-            // Made again in the same storage.
-            st_.quadBytes -= q.picture.bytes();
-            q.owner = px;
-            q.version = px->version();
-            q.lastFrame = st_.frameNumber;
-            return made(key, q, im);
-        }
-        if (!loaded) return nullptr;
-        const std::size_t bytes = (std::size_t(im.region.width) + 1) *
-                                  (std::size_t(im.region.height) + 1) * 4 * sizeof(std::uint32_t);
-        if (st_.quadBytes + bytes > kQuadBudgetBytes) return nullptr;
-        auto& q = st_.quads[key];
-        q.owner = px;
-        q.version = px->version();
-        q.lastFrame = st_.frameNumber;
-        return made(key, q, im);
-    }
-
-    // Prepares q's picture; a picture that cannot be prepared keeps no entry.
-    const raster::QuadPicture* made(const Compositor::State::QuadKey& key,
-                                    Compositor::State::Quads& q, const raster::Image& im) {
-        if (!raster::prepareQuads(q.picture, im)) {
-            st_.quads.erase(key);
             return nullptr;
         }
+        auto& q = it->second;
+        const bool same = q.built && !q.owner.owner_before(px) && !px.owner_before(q.owner);
+        q.lastFrame = st_.frameNumber;
+        if (same && q.version == px->version()) return &q.picture;
+        if (!loaded) return nullptr;
+        if (!q.built) {
+            if (q.firstFrame == st_.frameNumber) return nullptr;
+            const std::size_t bytes = (std::size_t(im.region.width) + 1) *
+                                      (std::size_t(im.region.height) + 1) * 4 *
+                                      sizeof(std::uint32_t);
+            if (st_.quadBytes + bytes > kQuadBudgetBytes) return nullptr;
+        } else if (same) {
+            // Its pixels changed: made again once they have stayed so since an earlier
+            // drawing, so that a picture redrawn every frame is not prepared every frame.
+            if (q.changedVersion != px->version()) {
+                q.changedVersion = px->version();
+                q.changedTick = counter_;
+                return nullptr;
+            }
+            if (q.changedTick == counter_) return nullptr;
+        }
+        // Made (again) in the same storage.
+        st_.quadBytes -= q.picture.bytes();
+        q.owner = px;
+        q.version = px->version();
+        if (!raster::prepareQuads(q.picture, im)) {
+            st_.quads.erase(key);  // cannot be prepared: no entry
+            return nullptr;
+        }
+        q.built = true;
         st_.quadBytes += q.picture.bytes();
         return &q.picture;
     }

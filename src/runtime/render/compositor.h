@@ -57,7 +57,7 @@ class Compositor {
 
     // Bytes held between frames: kept pictures (still stretches of the screen and subtrees
     // kept rasterised), and the scratch surfaces of layers and masks with the copies of
-    // pictures drawn turned laid out for filtering (at most 16 MB of those).
+    // pictures drawn turned or stretched laid out for filtering (at most 8 MB of those).
     std::size_t keptPictureBytes() const;
     std::size_t scratchBytes() const;
 
