@@ -129,6 +129,62 @@ TEST(LayerTest, AMaskOfTheLayersOwnCutsItWhereverItIsDrawn) {
     EXPECT_EQ(f.compositor.stats().layerPixels, 0);
 }
 
+TEST(LayerTest, AFrameIsTheSameWhateverFramesWereDrawnBeforeIt) {
+    // The figure sits in a holder scaled and placed at fractions of a pixel (a doll on its
+    // screen) and goes through poses a breath and the game give it. Each pose drawn after all
+    // the others must be the very frame a compositor that never saw them draws, however the
+    // layer was made meanwhile.
+    Fixture f;
+    auto holder = Container::create();
+    f.stage->addChild(holder);
+    holder->addChild(f.figure);
+    holder->setPosition(12.37, 8.81);
+    holder->setScale(0.85);
+    f.figure->setPosition(0, 0);
+    struct Pose {
+        const char* what;
+        Matrix own;
+    };
+    const Pose poses[] = {
+        {"at rest", Matrix{}},
+        {"breathing in, feet still", Matrix{1, 0, 0, 1.006, 0, -0.006 * 120}},
+        {"head lifted by a fraction", Matrix::translation(0, -0.37)},
+        {"moved and turned a little", Matrix::translation(3.3, 1.25) * Matrix::rotation(0.05)},
+        {"grown far", Matrix::scaling(1.4, 1.4)},
+        {"grown far and lifted", Matrix::translation(0, -0.5) * Matrix::scaling(1.4, 1.4)},
+        {"faded at rest", Matrix{}},
+    };
+    const int n = static_cast<int>(std::size(poses));
+    auto pose = [&](int k) {
+        f.figure->setMatrix(poses[k].own);
+        f.figure->setAlpha(k == n - 1 ? 0.7 : 1);
+    };
+    for (int target = 0; target < n; ++target) {
+        SCOPED_TRACE(poses[target].what);
+        // The history: every other pose, starting after the target and coming round to it.
+        Compositor seen;
+        auto frame = PixelBuffer::create(kW, kH);
+        for (int k = 1; k < n; ++k) {
+            pose((target + k) % n);
+            seen.renderStage(*f.stage, *frame);
+        }
+        pose(target);
+        seen.renderStage(*f.stage, *frame);
+        auto fresh = PixelBuffer::create(kW, kH);
+        Compositor().renderStage(*f.stage, *fresh);
+        ASSERT_EQ(expectSimilar(std::string("layer-history-") + poses[target].what, *frame, *fresh,
+                                0, 1.0),
+                  "");
+    }
+    // At rest the layer lands pixel for pixel where the subtree drawn directly does.
+    pose(0);
+    Compositor().renderStage(*f.stage, *f.frame);
+    f.figure->setCacheAsLayer(false);
+    auto direct = PixelBuffer::create(kW, kH);
+    Compositor().renderStage(*f.stage, *direct);
+    ASSERT_EQ(expectSimilar("layer-rest-direct", *f.frame, *direct, 2, 1.0), "");
+}
+
 TEST(LayerTest, GrowingFarOrAClipInsideDrawsTheSubtreeAfresh) {
     Fixture f;
     f.compositor.renderStage(*f.stage, *f.frame);

@@ -163,6 +163,21 @@ std::pair<double, double> axisScales(const Matrix& m) {
     return {std::min(u, v), std::max(u, v)};
 }
 
+// The space a layer keeps its pixels in ("layer space"), from the layer's present placement
+// alone, so that the layer holds the same pixels whatever frames were drawn before: its
+// parent's placement, where the object's own transform is the identity. The own transform (a
+// breath, a small move or turn) is applied when the layer is drawn; at rest the layer lands
+// pixel for pixel where the subtree would. An own transform that stretches by more than a
+// fifth would blur if resampled: its stretch and turn then go into the layer's space as well
+// (the layer is drawn anew whenever they change), and only its offset is applied.
+Matrix layerSpace(const DrawCommand& group) {
+    const Matrix& own = group.ownMatrix;
+    const auto [lo, hi] = axisScales(own);
+    const bool near = lo >= 0.8 && hi <= 1.25;
+    return snapped(near ? group.parentMatrix
+                        : group.parentMatrix * Matrix{own.a, own.b, own.c, own.d, 0, 0});
+}
+
 }  // namespace
 
 struct Compositor::State {
@@ -212,14 +227,14 @@ struct Compositor::State {
         std::uint64_t lastFrame = 0;  // that frame's number for this compositor
     };
     std::unordered_map<const DisplayObject*, GroupCache> groups;
-    // Subtrees kept as layers (cacheAsLayer): their content drawn in the space the group had
-    // when the layer was made ("layer space": device pixels of that moment), kept up to date
-    // region by region, and drawn into frames through the group's transform since.
+    // Subtrees kept as layers (cacheAsLayer): their content drawn in layer space (see
+    // layerSpace), kept up to date region by region, and drawn into frames through the group's
+    // transform from there.
     struct LayerCache {
         raster::OwnedSurface pixels;
         bool built = false;
         bool usable = false;  // this frame: drawn from the layer (else as a plain group)
-        Matrix origin;        // the group's matrix when the layer was made
+        Matrix origin;        // the group's own space to layer space
         DrawList list;        // this frame's content, placed in layer space
         PreparedList prepared;
         ChangeTracker tracker;
@@ -405,8 +420,8 @@ class Executor {
         if (pooled) st_.release();
     }
 
-    // Draws a subtree kept as a layer through the transform that moved it since the layer was
-    // made; false when it has to be drawn as a plain group instead.
+    // Draws a subtree kept as a layer through the transform from layer space to the frame;
+    // false when it has to be drawn as a plain group instead.
     bool drawLayer(const PreparedList& p, int i, int e, const Surface& dst, const IntRect& area,
                    const raster::PixelColor& color) {
         const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
@@ -443,8 +458,8 @@ class Executor {
     }
 
     // Brings a layer up to date for this frame: its content placed in layer space, then what
-    // changed there redrawn (all of it when the layer is new, has grown out of its pixels or
-    // would be stretched too far).
+    // changed there redrawn (all of it when the layer is new, its space changed or it has grown
+    // out of its pixels).
     void updateLayer(const PreparedList& p, int i, int e, Compositor::State::LayerCache& lc) {
         const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
         lc.lastUsed = counter_;
@@ -464,13 +479,11 @@ class Executor {
                 return;
             }
         }
-        bool whole = !lc.built;
-        if (!whole) {
-            const auto [lo, hi] = axisScales(g * lc.origin.inverted());
-            whole = lo < 0.8 || hi > 1.25;
-        }
-        if (whole) lc.origin = g;
-        const Matrix toLayer = lc.origin * g.inverted();
+        const Matrix space = layerSpace(b);
+        if (!space.isInvertible()) return;
+        const bool whole = !lc.built || !(space == lc.origin);
+        lc.origin = space;
+        const Matrix toLayer = space * g.inverted();
 
         // This frame's content in layer space.
         DrawList& list = lc.list;
