@@ -388,6 +388,60 @@ ZR_KERNEL void drawAxisAligned(const Surface& dst, const IntRect& area, const Im
     }
 }
 
+// A picture at whole pixels across (x scale 1, whole-pixel x offset) and anywhere down: each
+// texel column lands on one pixel column, so every pixel takes the texel above and the texel
+// below with the row's weight (what the axis-aligned path computes with no weight across).
+template <class Put>
+ZR_KERNEL void drawRows(const Surface& dst, const IntRect& area, const Image& im, const Matrix& inv,
+                        int dx, Put put, Filter filter) {
+    const Texels tx(im);
+    const int x0 = std::max(area.x, tx.x0 + dx), x1 = std::min(area.x + area.width, tx.x1 + dx);
+    if (x1 <= x0) return;
+    const int n = x1 - x0;
+    // A missing row (above or below the picture) reads as clear; pixels through a colour
+    // transform are first filtered into a row of their own.
+    static thread_local std::vector<std::uint32_t> clearRow, filtered;
+    if (clearRow.size() < static_cast<std::size_t>(n)) clearRow.assign(std::size_t(n), 0u);
+    if constexpr (!Put::kPairs) filtered.resize(static_cast<std::size_t>(n));
+    auto texels = [&](int y) {
+        return im.pixels + static_cast<std::ptrdiff_t>(y) * im.stride + (x0 - dx);
+    };
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const double v = inv.d * (y + 0.5) + inv.ty;
+        std::uint32_t* d = dst.at(x0, y);
+        if (filter == Filter::Nearest) {
+            const int ty = static_cast<int>(std::floor(v - kNearestBias));
+            if (ty < tx.y0 || ty >= tx.y1) continue;
+            if constexpr (Put::kPairs) {
+                spans::over(d, texels(ty), n, put.pairAlpha());
+            } else {
+                const std::uint32_t* s = texels(ty);
+                for (int i = 0; i < n; ++i)
+                    if (s[i]) put(d + i, s[i]);
+            }
+            continue;
+        }
+        const std::int64_t f = std::llround((v - 0.5) * 65536.0);
+        const int ty = static_cast<int>(f >> 16);
+        const std::uint32_t wy = static_cast<std::uint32_t>((f >> 8) & 255);
+        const bool r0 = ty >= tx.y0 && ty < tx.y1, r1 = ty + 1 >= tx.y0 && ty + 1 < tx.y1;
+        if (!r0 && (!r1 || wy == 0)) continue;
+        const std::uint32_t* top = r0 ? texels(ty) : clearRow.data();
+        const std::uint32_t* bottom = r1 ? texels(ty + 1) : clearRow.data();
+        if constexpr (Put::kPairs) {
+            if (wy == 0)
+                spans::over(d, top, n, put.pairAlpha());
+            else
+                spans::rowsOver(top, bottom, wy, put.pairAlpha(), d, n);
+        } else {
+            std::fill(filtered.begin(), filtered.begin() + n, 0u);
+            spans::rowsOver(top, bottom, wy, 255, filtered.data(), n);
+            for (int i = 0; i < n; ++i)
+                if (filtered[std::size_t(i)]) put(d + i, filtered[std::size_t(i)]);
+        }
+    }
+}
+
 // Steps k in [lo, hi) for which lowest <= start + k * step < limit (integer arithmetic, so the
 // answer agrees exactly with the stepping loop that uses it).
 void narrowSteps(std::int64_t start, std::int64_t step, std::int64_t lowest, std::int64_t limit,
@@ -535,6 +589,11 @@ void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
         const IntRect a = intersect(area, placed);
         if (!a.isEmpty())
             withPut(color, [&](auto put) { drawTranslated(dst, a, im, int(dx), int(dy), put); });
+        return;
+    }
+    if (m.a == 1 && m.b == 0 && m.c == 0 && nearInteger(m.tx, dx) && std::abs(dx) < 1e8) {
+        // Whole pixels across, stretched or moved by a fraction down: rows only.
+        withPut(color, [&](auto put) { drawRows(dst, area, im, inv, int(dx), put, filter); });
         return;
     }
     if (m.b == 0 && m.c == 0) {
