@@ -887,6 +887,15 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     std::erase_if(st.bands, [&](const auto& kv) { return kv.second.lastSeen != seen; });
     std::erase_if(st.groups,
                   [&](const auto& kv) { return kv.second.lastFrame + 2 < st.frameNumber; });
+    // A layer stays while its subtree is on the stage, drawn this frame or not: a figure at rest
+    // between two breaths is not redrawn, and making its layer again when the next breath
+    // starts would cost that frame the whole subtree.
+    for (int k = 0; k < n; ++k) {
+        const DrawCommand& c = st.list.commands[static_cast<std::size_t>(k)];
+        if (c.op != DrawCommand::Op::BeginGroup || !c.layer) continue;
+        if (auto it = st.layers.find(c.object); it != st.layers.end())
+            it->second.lastFrame = st.frameNumber;
+    }
     std::erase_if(st.layers,
                   [&](const auto& kv) { return kv.second.lastFrame + 2 < st.frameNumber; });
     st.keptBytes = keptPictureBytes();
