@@ -98,6 +98,21 @@ TEST(LayerTest, MovingStretchingTurningAndFadingReuseTheLayer) {
     ASSERT_EQ(f.render("layer-back", 2, 1.0), "");
 }
 
+TEST(LayerTest, ALayerAtRestForAWhileIsKept) {
+    // Between two breaths nothing of the figure is redrawn; the next breath still draws it from
+    // the layer it had.
+    Fixture f;
+    f.compositor.renderStage(*f.stage, *f.frame);
+    for (int k = 0; k < 6; ++k) {
+        f.compositor.renderStage(*f.stage, *f.frame);
+        EXPECT_EQ(f.compositor.stats().dirtyPixels, 0);
+    }
+    f.figure->setScaleXY(1, 1.03);
+    ASSERT_EQ(f.render("layer-after-rest", 48, 0.97), "");
+    EXPECT_EQ(f.compositor.stats().cacheBuilds, 0);
+    EXPECT_EQ(f.compositor.stats().layerPixels, 0);
+}
+
 TEST(LayerTest, AChangeInsideRedrawsOnlyItsPartOfTheLayer) {
     Fixture f;
     f.compositor.renderStage(*f.stage, *f.frame);
