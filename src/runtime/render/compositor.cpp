@@ -27,8 +27,9 @@ constexpr double kFullRedrawShare = 0.6;
 // Runs of still content are kept rasterised only once they have stayed still this many frames,
 // so content that changes every other frame does not churn caches.
 constexpr int kBandStillFrames = 3;
-// A run of still content whose box would be more than this many times the pixels of its parts
-// is cut into several kept pictures.
+// A run of still content is cut into several kept pictures where taking in the next part would
+// make its box more than this many times the box it had plus the part's own: parts that overlap
+// (a bar and the thumbnails on it) count once.
 constexpr std::int64_t kSparseRunShare = 3;
 // Cached runs may hold at most this many frames' worth of pixels.
 constexpr int kBandBudgetFrames = 4;
@@ -798,7 +799,6 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
         int i = 0;
         int runBegin = -1;
         IntRect runArea;  // of the open run, in the frame
-        std::int64_t runPixels = 0;
         auto closeRun = [&](int end) {
             if (runBegin < 0) return;
             Segment seg{runBegin, end, nullptr};
@@ -868,6 +868,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
                 if (runBegin >= 0) {
                     const IntRect joined = raster::unite(runArea, unitArea);
                     const std::int64_t joinedPixels = std::int64_t(joined.width) * joined.height;
+                    const std::int64_t runPixels = std::int64_t(runArea.width) * runArea.height;
                     if (joinedPixels > kSparseRunShare * (runPixels + unitPixels) &&
                         joinedPixels > std::int64_t(frame.width) * frame.height / 16)
                         closeRun(i);
@@ -875,10 +876,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
                 if (runBegin < 0) {
                     runBegin = i;
                     runArea = {};
-                    runPixels = 0;
                 }
                 runArea = raster::unite(runArea, unitArea);
-                runPixels += unitPixels;
             }
             i = end;
         }
