@@ -855,10 +855,14 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
             // An eraser at the top level clears whatever lies beneath it, so the stretches on
             // either side of it cannot be combined into one picture.
             const bool barrier = c.op == DrawCommand::Op::BeginGroup && c.blend == BlendMode::Erase;
+            // A layer is a kept picture of its own: a run of still content taking it in would
+            // hold the figure twice, and be made again each time the figure rests (between two
+            // breaths) while the run without it is let go.
+            const bool layer = c.op == DrawCommand::Op::BeginGroup && c.layer;
             const IntRect unitArea =
                 raster::intersect(p.bounds[static_cast<std::size_t>(i)], frame);
             const std::int64_t unitPixels = std::int64_t(unitArea.width) * unitArea.height;
-            if (unitChanged || barrier) {
+            if (unitChanged || barrier || layer) {
                 closeRun(i);
                 plan.push_back({i, end, nullptr});
             } else {
