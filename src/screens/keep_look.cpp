@@ -3,17 +3,15 @@
 #include <utility>
 
 #include "app/env.h"
-#include "app/linker.h"
 #include "app/resets.h"
 #include "doll/doll.h"
 #include "doll/look_code.h"
 #include "doll/saved_looks.h"
 #include "options/i18n.h"
 #include "runtime/log.h"
-#include "runtime/text_field.h"
 #include "ui/garbage.h"
+#include "ui/notice.h"
 #include "ui/ui.h"
-#include "ui/util.h"
 
 namespace zv {
 namespace {
@@ -70,27 +68,7 @@ void KeepLook::reset() {
 }
 
 void KeepLook::notice(const std::string& text) {
-    Linker* doc = Linker::getInstance();
-    // The game's notice pill, as the look links use it.
-    auto note = Env::installed() ? Env::library().createAs<zr::Clip>("ui_notice") : nullptr;
-    if (!doc || !note) return;  // art without the note: the look is kept all the same
-    if (auto label = std::dynamic_pointer_cast<zr::TextField>(note->childByName("lbl_notice"))) {
-        label->setText(text);
-        label->setEmbedFonts(!I18n::getInstance().usesDeviceFonts());
-    }
-    // A newer note takes the place of an older one.
-    if (auto old = UI::getObjByName("look_notice")) Garbage::removeDisplay(old);
-    note->setName("look_notice__posT");
-    note->setMouseEnabled(false);
-    note->setMouseChildren(false);
-    note->setPosition(320, 160);
-    doc->addChild(note);
-    UI::setAutoPosition(note.get());
-    Garbage::pushDisplay(note);
-    std::weak_ptr<zr::Clip> weak = note;
-    Util::delayedFunctionCall(kNoticeMs, [weak] {
-        if (auto n = weak.lock(); n && n->parent()) Garbage::removeDisplay(n);
-    });
+    Notice::show(text, Notice::Edge::Top, kNoticeMs);
 }
 
 ReplaceLookDialog::ReplaceLookDialog(std::shared_ptr<const zr::ClipSymbol> art)

@@ -12,33 +12,13 @@
 #include "runtime/log.h"
 #include "runtime/text_field.h"
 #include "ui/garbage.h"
+#include "ui/notice.h"
 #include "ui/ui.h"
 
 namespace zv {
 namespace {
 
 [[maybe_unused]] const bool registered = Resets::add(&TryOn::resetAll);
-
-// A short line on the current screen, in the notice pill of the art; gone with the screen.
-void showNotice(const std::string& text) {
-    Linker* doc = Linker::getInstance();
-    if (!doc || !Env::installed()) return;
-    auto notice = Env::library().create("ui_notice");
-    if (!notice) {
-        zr::Log::write("Look: the art has no ui_notice to show the refusal in");
-        return;
-    }
-    auto* box = dynamic_cast<zr::Container*>(notice.get());
-    auto label =
-        box ? std::dynamic_pointer_cast<zr::TextField>(box->childByName("lbl_notice")) : nullptr;
-    if (label) label->setText(text);
-    notice->setName("look_notice__posB");
-    notice->setMouseEnabled(false);
-    notice->setPosition(320, 700);
-    doc->addChild(notice);
-    UI::setAutoPosition(notice.get());
-    Garbage::pushDisplay(notice);
-}
 
 }  // namespace
 
@@ -98,8 +78,10 @@ void TryOn::openRequested() {
         zr::Log::write("Look code refused: " + (decoded.ok()
                                                     ? std::string("the game cannot show that doll")
                                                     : decoded.message));
-        showNotice(
-            I18n::getInstance().getText("_look_not_opened", "That look link could not be opened"));
+        // It stays while the home screen does: it explains why the game opened there.
+        Notice::show(
+            I18n::getInstance().getText("_look_not_opened", "That look link could not be opened"),
+            Notice::Edge::Bottom, 0);
         return;
     }
     before_ = readLook(*doll);

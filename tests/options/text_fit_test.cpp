@@ -179,10 +179,17 @@ std::optional<std::vector<Candidate>> codeTexts(const std::string& field) {
         return out;
     }
     if (field == "lbl_notice") {
-        // A look link that cannot be opened; the notice keeps the art's font.
+        // The notice pill says a look was kept, how many items of a saved look were left off
+        // (more than a look can hold, so the count is never narrower on screen), or that a look
+        // link could not be opened.
         for (const std::string& lang : i18nLocales())
-            if (const std::string* t = i18nText(lang, "_look_not_opened"))
-                out.push_back({lang, *t, std::nullopt, true});
+            for (const char* key : {"_look_kept", "_left_off", "_look_not_opened"})
+                if (const std::string* t = i18nText(lang, key)) {
+                    std::string text = *t;
+                    if (const auto at = text.find("{n}"); at != std::string::npos)
+                        text.replace(at, 3, "99");
+                    out.push_back({lang, text, embeddedFor(lang), true});
+                }
         return out;
     }
     return std::nullopt;
