@@ -200,6 +200,51 @@ TEST(LayerTest, AFrameIsTheSameWhateverFramesWereDrawnBeforeIt) {
     ASSERT_EQ(expectSimilar("layer-rest-direct", *f.frame, *direct, 2, 1.0), "");
 }
 
+TEST(LayerTest, WhatOpaqueLayersHideIsNotDrawnAndTheFrameIsTheSame) {
+    // A figure of two layers over a kept background, the upper one opaque over much of the
+    // lower, breathing: where they paint opaque pixels the background's picture is not copied
+    // and the lower layer not drawn. The frames must be those of the same scene whose layers
+    // are faded by less than a step of alpha (so they hide nothing), frame for frame.
+    struct Scene {
+        VirtualClock clock;
+        std::shared_ptr<Stage> stage = Stage::create(kW, kH, clock);
+        std::shared_ptr<Container> lower = Container::create(), upper = Container::create();
+        std::shared_ptr<PixelBuffer> frame = PixelBuffer::create(kW, kH);
+        Compositor compositor;
+        explicit Scene(double alpha) {
+            stage->addChild(bitmapAt(makePicture(kW, kH, 3), 0, 0));
+            auto holder = Container::create();
+            holder->setPosition(3, 2.6);
+            stage->addChild(holder);
+            lower->addChild(bitmapAt(makePicture(120, 100, 2), 20, 20));
+            upper->addChild(bitmapAt(makePicture(90, 60, 5), 50, 40));
+            upper->addChild(bitmapAt(makeSoftSpot(50), 90, 10));
+            for (const auto& layer : {lower, upper}) {
+                layer->setCacheAsLayer(true);
+                layer->setAlpha(alpha);
+                holder->addChild(layer);
+            }
+        }
+        ~Scene() { stage->removeAllChildren(); }
+        void pose(int k) {
+            // At rest, stretched down about its feet, lifted by fractions, moved by whole pixels.
+            lower->setMatrix(Matrix{1, 0, 0, 1 + 0.004 * (k % 5), 0, -0.48 * (k % 5)});
+            upper->setMatrix(Matrix::translation(k % 3 - 1, -0.37 * (k % 4)));
+        }
+    };
+    Scene hiding(1), faded(0.99999);
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        hiding.pose(k);
+        faded.pose(k);
+        hiding.compositor.renderStage(*hiding.stage, *hiding.frame);
+        faded.compositor.renderStage(*faded.stage, *faded.frame);
+        ASSERT_EQ(
+            expectSimilar("layer-hidden-" + std::to_string(k), *hiding.frame, *faded.frame, 0, 1.0),
+            "");
+    }
+}
+
 TEST(LayerTest, GrowingFarOrAClipInsideDrawsTheSubtreeAfresh) {
     Fixture f;
     f.compositor.renderStage(*f.stage, *f.frame);

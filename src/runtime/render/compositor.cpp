@@ -241,9 +241,29 @@ struct Compositor::State {
         ChangeTracker tracker;
         render::DirtyRegion dirty;
         std::vector<IntRect> rects;
+        // The longest stretch of opaque pixels of each row of the layer (surface columns).
+        std::vector<raster::Span> opaque;
         std::uint64_t lastUsed = 0, lastFrame = 0;
     };
     std::unordered_map<const DisplayObject*, LayerCache> layers;
+    // This frame's layers that are top-level stretches of their own, and where each paints
+    // opaque pixels into the frame: what lies beneath there (the background's kept picture, a
+    // layer lower down) is painted over, so it need not be drawn.
+    struct Occluder {
+        int segment = 0;  // its place in `plan`
+        const DisplayObject* object = nullptr;
+        bool solid = false;  // drawn as it is (no colour, mask or blend), rows only
+        int y0 = 0;          // the frame row of rows[0]
+        std::vector<raster::Span> rows;
+        raster::Span at(int y) const {
+            return solid && y >= y0 && y < y0 + static_cast<int>(rows.size())
+                       ? rows[static_cast<std::size_t>(y - y0)]
+                       : raster::Span{};
+        }
+    };
+    std::vector<Occluder> occluders;  // the first liveOccluders are this frame's (kept storage)
+    std::size_t liveOccluders = 0;
+    std::vector<raster::Span> coverRows;  // scratch of coverAbove
     std::uint64_t frameNumber = 0;
     // Bytes every kept picture (runs and subtrees) may hold together, and what they hold.
     std::size_t keptBudget = Compositor::kDefaultKeptPictureBudget;
@@ -430,12 +450,18 @@ class Executor {
         if (lc.lastUsed != counter_) updateLayer(p, i, e, lc);
         if (!lc.usable) return false;
         const Surface& s = lc.pixels.surface;
-        const Matrix toDevice = snapped(b.matrix * lc.origin.inverted() *
-                                        Matrix::translation(double(s.area.x), double(s.area.y)));
+        const Matrix toDevice = layerToDevice(b, lc);
         const raster::Image im{s.px, s.stride, {0, 0, s.area.width, s.area.height}};
         const raster::Filter filter = filterFor(true);
         if (b.maskList < 0 && b.blend == BlendMode::Normal) {
-            raster::drawImage(dst, area, im, toDevice, color, filter);
+            // Where a layer drawn later paints opaque pixels, this one need not be drawn.
+            const raster::Covered* covered = nullptr;
+            raster::Covered cover;
+            for (std::size_t k = 0; k < st_.liveOccluders; ++k) {
+                const auto& o = st_.occluders[k];
+                if (o.object == b.object && coverAbove(o.segment, area, cover)) covered = &cover;
+            }
+            raster::drawImage(dst, area, im, toDevice, color, filter, covered);
             return true;
         }
         // A mask or an eraser combines the group's pixels as a whole: place the layer first.
@@ -458,6 +484,72 @@ class Executor {
         return true;
     }
 
+  public:
+    // Layer space, as placed in the surface of the layer's pixels, to the frame.
+    static Matrix layerToDevice(const DrawCommand& b, const Compositor::State::LayerCache& lc) {
+        const Surface& s = lc.pixels.surface;
+        return snapped(b.matrix * lc.origin.inverted() *
+                       Matrix::translation(double(s.area.x), double(s.area.y)));
+    }
+
+    // Brings the layer of the group at i up to date and finds where it paints opaque pixels
+    // into the frame.
+    void occluder(const PreparedList& p, int i, int e, Compositor::State::Occluder& o) {
+        const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
+        o.solid = false;
+        const raster::PixelColor color(b.color);
+        if (color.invisible() || !useGroupCaches_) return;
+        auto& lc = st_.layers[b.object];
+        if (lc.lastUsed != counter_) updateLayer(p, i, e, lc);
+        if (!lc.usable || color.kind() != raster::PixelColor::Kind::Identity || b.maskList >= 0 ||
+            b.blend != BlendMode::Normal || filterFor(true) != raster::Filter::Bilinear)
+            return;
+        // Within the group's bounds (cut to its clip), as the group is drawn.
+        const IntRect area = raster::intersect(p.bounds[static_cast<std::size_t>(i)], frame_);
+        if (area.isEmpty()) return;
+        const Matrix toDevice = layerToDevice(b, lc);
+        const int rows = lc.pixels.surface.area.height;
+        o.y0 = area.y;
+        o.rows.resize(static_cast<std::size_t>(area.height));
+        bool any = false;
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            raster::Span sp = raster::opaqueSpan(toDevice, lc.opaque.data(), rows, y);
+            sp = {std::max(sp.x0, area.x), std::min(sp.x1, area.x + area.width)};
+            if (sp.empty()) sp = {};
+            any = any || !sp.empty();
+            o.rows[static_cast<std::size_t>(y - area.y)] = sp;
+        }
+        o.solid = any;
+    }
+
+    // What the solid layers above the stretch `segment` of the plan cover in the rows of
+    // `area`; false when they cover nothing there.
+    bool coverAbove(int segment, const IntRect& area, raster::Covered& out) {
+        const auto live = st_.occluders.begin() + static_cast<std::ptrdiff_t>(st_.liveOccluders);
+        const bool any = std::any_of(st_.occluders.begin(), live,
+                                     [&](const auto& o) { return o.solid && o.segment > segment; });
+        if (!any || area.isEmpty()) return false;
+        auto& rows = st_.coverRows;
+        rows.assign(static_cast<std::size_t>(area.height), raster::Span{});
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            raster::Span c;
+            for (auto it = st_.occluders.begin(); it != live; ++it) {
+                const auto& o = *it;
+                if (o.segment <= segment) continue;
+                const raster::Span sp = o.at(y);
+                if (sp.empty()) continue;
+                if (c.empty() || (sp.x0 <= c.x1 && sp.x1 >= c.x0))
+                    c = c.empty() ? sp : raster::Span{std::min(c.x0, sp.x0), std::max(c.x1, sp.x1)};
+                else if (sp.x1 - sp.x0 > c.x1 - c.x0)
+                    c = sp;  // apart: the longer one
+            }
+            rows[static_cast<std::size_t>(y - area.y)] = c;
+        }
+        out = {area.y, rows.data(), area.height};
+        return true;
+    }
+
+  private:
     // Brings a layer up to date for this frame: its content placed in layer space, then what
     // changed there redrawn (all of it when the layer is new, its space changed or it has grown
     // out of its pixels).
@@ -552,12 +644,15 @@ class Executor {
         lc.dirty.rects(lc.rects);
         // Nothing inside a layer is itself kept: the layer is the kept picture.
         Executor inner(st_, stats_, quality_, counter_, false, s.area);
+        if (whole) lc.opaque.assign(static_cast<std::size_t>(s.area.height), raster::Span{});
         for (IntRect r : lc.rects) {
             r.x += s.area.x;
             r.y += s.area.y;
             raster::clear(s, r);
             inner.run(lp, 0, lp.size(), s, r);
             stats_.layerPixels += std::int64_t(r.width) * r.height;
+            for (int y = r.y; y < r.y + r.height; ++y)
+                lc.opaque[static_cast<std::size_t>(y - s.area.y)] = raster::opaqueRun(s, y);
         }
         lc.built = true;
         lc.usable = true;
@@ -680,7 +775,9 @@ void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>&
         if (y0 > r.y) drawRegion(ex, p, plan, target, {r.x, r.y, r.width, y0 - r.y}, stats);
         const IntRect hidden{r.x, y0, r.width, y1 - y0};
         stats.hiddenPixels += std::int64_t(hidden.width) * hidden.height;
-        raster::copy(target, hidden, band->pixels.surface);
+        raster::Covered cover;
+        raster::copy(target, hidden, band->pixels.surface,
+                     ex.coverAbove(k, hidden, cover) ? &cover : nullptr);
         for (std::size_t j = static_cast<std::size_t>(k) + 1; j < plan.size(); ++j) {
             const Segment& s = plan[j];
             if (s.band)
@@ -702,8 +799,10 @@ void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>&
     for (const Segment& s : plan) {
         if (s.band) {
             // At the bottom the picture only needs copying; higher up it is painted over.
+            raster::Covered cover;
             if (first)
-                raster::copy(target, r, s.band->pixels.surface);
+                raster::copy(target, r, s.band->pixels.surface,
+                             ex.coverAbove(0, r, cover) ? &cover : nullptr);
             else
                 raster::composite(target, r, s.band->pixels.surface, raster::PixelColor{}, nullptr,
                                   raster::Composite::Over);
@@ -762,6 +861,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
             std::size_t(frame.width) * std::size_t(frame.height) * sizeof(std::uint32_t) * 5 / 2);
 
     st.list.clear();
+    st.liveOccluders = 0;
     DrawListOptions opt;
     opt.skipRootAppearance = true;
     buildDrawList(stage, Matrix{}, st.list, opt);
@@ -914,6 +1014,19 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
         rects.push_back(frame);
     else
         st.dirty.rects(rects);
+    // The layers that are stretches of their own, and where they paint opaque pixels.
+    if (!rects.empty()) {
+        for (int k = 0; k < static_cast<int>(plan.size()); ++k) {
+            const Segment& seg = plan[static_cast<std::size_t>(k)];
+            const DrawCommand& c = st.list.commands[static_cast<std::size_t>(seg.begin)];
+            if (seg.band || c.op != DrawCommand::Op::BeginGroup || !c.layer) continue;
+            if (st.liveOccluders == st.occluders.size()) st.occluders.emplace_back();
+            State::Occluder& o = st.occluders[st.liveOccluders++];
+            o.segment = k;
+            o.object = c.object;
+            ex.occluder(p, seg.begin, seg.end - 1, o);
+        }
+    }
     int x0 = frame.width, y0 = frame.height, x1 = 0, y1 = 0;
     for (const IntRect& r : rects) {
         drawRegion(ex, p, plan, surface, r, stats_);
