@@ -224,19 +224,27 @@ TEST_P(RowKernelsTest, PicturesAtWholePixelsAcrossGiveTheOnePixelResult) {
 }
 
 TEST_P(RowKernelsTest, FilteringDownARowGivesTheOnePixelResult) {
-    // The kernel alone at every weight class and count: clear, opaque, equal and differing
-    // texels above and below, over translucent destinations.
-    auto a = makePicture(37, 2, 4);
-    std::vector<std::uint32_t> top(a->data(), a->data() + 37),
-        bottom(a->data() + 37, a->data() + 74);
-    for (int i = 0; i < 37; i += 6)
+    // The kernel alone at every weight class and count over translucent destinations: texels
+    // above and below clear here and there, then translucent, the same and opaque, opaque and
+    // differing, in stretches long enough for whole blocks of every instruction set.
+    auto a = makePicture(48, 2, 4);
+    std::vector<std::uint32_t> top(a->data(), a->data() + 48),
+        bottom(a->data() + 48, a->data() + 96);
+    for (int i = 0; i < 12; i += 5)
         top[std::size_t(i)] = bottom[std::size_t(i)] = 0;
-    for (int i = 16; i < 28; ++i)
+    for (int i = 12; i < 16; ++i)
+        top[std::size_t(i)] = bottom[std::size_t(i)] =
+            ((top[std::size_t(i)] | 0xff000000u) >> 1) & 0x7f7f7f7fu;
+    for (int i = 16; i < 32; ++i)
         top[std::size_t(i)] = bottom[std::size_t(i)] = 0xff808080u | top[std::size_t(i)];
+    for (int i = 32; i < 48; ++i) {
+        top[std::size_t(i)] |= 0xff000000u;
+        bottom[std::size_t(i)] = 0xff102030u + std::uint32_t(i) * 0x030507u;
+    }
     for (std::uint32_t weight : {0u, 1u, 77u, 128u, 255u}) {
         for (std::uint32_t alpha : {255u, 128u, 1u}) {
-            for (int n = 0; n <= 37; ++n) {
-                std::vector<std::uint32_t> fast(37, 0x80402010u), slow(37, 0x80402010u);
+            for (int n = 0; n <= 48; ++n) {
+                std::vector<std::uint32_t> fast(48, 0x80402010u), slow(48, 0x80402010u);
                 spans::rowsOver(top.data(), bottom.data(), weight, alpha, fast.data(), n);
                 for (int i = 0; i < n; ++i) {
                     std::uint32_t s =

@@ -263,13 +263,20 @@ void rowsOverSse2(const std::uint32_t* top, const std::uint32_t* bottom, std::ui
         // Clear in both rows (the room around a figure): nothing to paint. The same opaque
         // pixel in both (inside a figure): the pixel itself.
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(t, b), zero)) == 0xffff) continue;
-        if (!kAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(t, b)) == 0xffff &&
-            _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(t, opaque), opaque)) == 0xffff) {
+        const bool solid =
+            !kAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_and_si128(t, b), opaque),
+                                                         opaque)) == 0xffff;
+        if (solid && _mm_movemask_epi8(_mm_cmpeq_epi32(t, b)) == 0xffff) {
             _mm_storeu_si128(out, t);
             continue;
         }
         __m128i lo = lerp256(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), w16);
         __m128i hi = lerp256(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), w16);
+        if (solid) {
+            // Opaque above and below: the blend is opaque and hides what is there.
+            _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+            continue;
+        }
         if (kAlpha) {
             lo = mul255x(lo, a16);
             hi = mul255x(hi, a16);

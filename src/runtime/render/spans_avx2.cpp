@@ -221,15 +221,21 @@ void rowsOverAvx2(const std::uint32_t* top, const std::uint32_t* bottom, std::ui
         // pixel in both (inside a figure): the pixel itself.
         const __m256i either = _mm256_or_si256(t, b);
         if (_mm256_testz_si256(either, either)) continue;
-        if (!kAlpha && _mm256_movemask_epi8(_mm256_and_si256(
-                           _mm256_cmpeq_epi32(t, b),
-                           _mm256_cmpeq_epi32(_mm256_and_si256(t, opaque), opaque))) == -1) {
+        const bool solid =
+            !kAlpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                           _mm256_and_si256(_mm256_and_si256(t, b), opaque), opaque)) == -1;
+        if (solid && _mm256_movemask_epi8(_mm256_cmpeq_epi32(t, b)) == -1) {
             _mm256_storeu_si256(out, t);
             continue;
         }
         // Unpacking and packing stay within each 128-bit half, so the pixels keep their order.
         __m256i lo = lerp256(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), w16);
         __m256i hi = lerp256(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), w16);
+        if (solid) {
+            // Opaque above and below: the blend is opaque and hides what is there.
+            _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+            continue;
+        }
         if (kAlpha) {
             lo = mul255x(lo, a16);
             hi = mul255x(hi, a16);
