@@ -241,7 +241,8 @@ struct Compositor::State {
         ChangeTracker tracker;
         render::DirtyRegion dirty;
         std::vector<IntRect> rects;
-        // The longest stretch of opaque pixels of each row of the layer (surface columns).
+        // A long stretch of opaque pixels in each row of the layer (surface columns): the
+        // longest when the row was last looked at whole.
         std::vector<raster::Span> opaque;
         std::uint64_t lastUsed = 0, lastFrame = 0;
     };
@@ -651,8 +652,20 @@ class Executor {
             raster::clear(s, r);
             inner.run(lp, 0, lp.size(), s, r);
             stats_.layerPixels += std::int64_t(r.width) * r.height;
-            for (int y = r.y; y < r.y + r.height; ++y)
-                lc.opaque[static_cast<std::size_t>(y - s.area.y)] = raster::opaqueRun(s, y);
+            // A row's stretch of opaque pixels that stays opaque where it was redrawn (the lips
+            // inside the face) still holds; otherwise the row is looked at whole.
+            const int c0 = r.x - s.area.x, c1 = c0 + r.width;
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                raster::Span& o = lc.opaque[static_cast<std::size_t>(y - s.area.y)];
+                if (!whole && !o.empty()) {
+                    const std::uint32_t* row = s.row(y);
+                    bool still = true;
+                    for (int x = std::max(o.x0, c0); x < std::min(o.x1, c1) && still; ++x)
+                        still = (row[x] >> 24) == 255;
+                    if (still) continue;
+                }
+                o = raster::opaqueRun(s, y);
+            }
         }
         lc.built = true;
         lc.usable = true;
