@@ -389,27 +389,37 @@ class Executor {
     void sprite(const DrawSprite& s, const Matrix& m, const raster::PixelColor& color,
                 const Surface& dst, const IntRect& clip) {
         if (!s.image || s.source.isEmpty()) return;
-        s.image->setLastUse(counter_);
-        const double sx = s.dest.width / s.source.width, sy = s.dest.height / s.source.height;
-        const Matrix imageToLocal{
-            sx, 0, 0, sy, s.dest.x - s.source.x * sx, s.dest.y - s.source.y * sy};
+        // Magnified enough, the sprite draws from a finer page of the same picture; when that
+        // page cannot be loaded, from its own.
+        const DrawSprite::Pick pick = s.pick(m);
+        if (!spriteFrom(*pick.image, pick.source, s.dest, m, color, dst, clip) &&
+            pick.image != s.image.get())
+            spriteFrom(*s.image, s.source, s.dest, m, color, dst, clip);
+    }
+
+    // Draws `src` of `image` onto `dest` (local units); false when the pixels could not be had.
+    bool spriteFrom(ImageSource& image, const IntRect& src, const Rect& dest, const Matrix& m,
+                    const raster::PixelColor& color, const Surface& dst, const IntRect& clip) {
+        image.setLastUse(counter_);
+        const double sx = dest.width / src.width, sy = dest.height / src.height;
+        const Matrix imageToLocal{sx, 0, 0, sy, dest.x - src.x * sx, dest.y - src.y * sy};
         // Only the part of the picture that lands inside the clip is loaded (with a pixel or
         // two around it for filtering): a picture half off the screen, or redrawn in a small
         // changed region, decodes no more of its page than is seen.
         const Matrix toImage = (m * imageToLocal).inverted();
         const Rect clipRect{double(clip.x) - 2, double(clip.y) - 2, double(clip.width) + 4,
                             double(clip.height) + 4};
-        const Rect source{double(s.source.x), double(s.source.y), double(s.source.width),
-                          double(s.source.height)};
+        const Rect source{double(src.x), double(src.y), double(src.width), double(src.height)};
         const Rect inside = toImage.apply(clipRect).intersected(source);
-        const IntRect seen = raster::intersect(s.source, raster::roundOut(inside, 2));
-        if (seen.isEmpty()) return;
-        const auto& px = s.image->pixels(seen);
-        if (!px || px->disposed()) return;
-        const IntRect region = raster::intersect(s.source, px->rect());
-        if (region.isEmpty()) return;
+        const IntRect seen = raster::intersect(src, raster::roundOut(inside, 2));
+        if (seen.isEmpty()) return true;
+        const auto& px = image.pixels(seen);
+        if (!px || px->disposed()) return false;
+        const IntRect region = raster::intersect(src, px->rect());
+        if (region.isEmpty()) return true;
         raster::drawImage(dst, clip, raster::Image{px->data(), px->width(), region},
                           m * imageToLocal, color, filterFor(true));
+        return true;
     }
 
     void group(const PreparedList& p, int i, int e, const Surface& dst, const IntRect& area) {
