@@ -10,6 +10,8 @@ struct Kernels {
     void (*over)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
     void (*bilinearQuads)(const QuadSource&, const QuadRun*, int, const Paint&);
     void (*bilinearQuadRows)(const QuadColumns&, const QuadRowRun*, int, const Paint&);
+    void (*rowsOver)(const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::uint32_t,
+                     std::uint32_t*, int);
 };
 
 // Each file of kernels has its own copy (an inline function built for AVX2 could otherwise be the
