@@ -197,18 +197,23 @@ TEST_P(RowKernelsTest, PicturesThroughQuadsGiveTheGeneralPathsPixels) {
         const IntRect region{pic.border, pic.border, px.width() - 2 * pic.border,
                              px.height() - 2 * pic.border};
         Image im{px.data(), px.width(), region};
-        QuadPicture quads;
+        // With entries (for turning) and with the outline alone (stretching; turned, the
+        // general path).
+        QuadPicture quads, outline;
         ASSERT_TRUE(prepareQuads(quads, im)) << pic.name;
+        ASSERT_TRUE(prepareQuads(outline, im, false)) << pic.name;
+        EXPECT_FALSE(outline.hasEntries());
         for (const Place& pl : places) {
             const Matrix m = Matrix::translation(pl.x, pl.y) * Matrix::rotation(pl.angle) *
                              Matrix::scaling(pl.sx, pl.sy) *
                              Matrix::translation(-region.width / 2.0 - region.x,
                                                  -region.height / 2.0 - region.y);
             for (const Colour& c : colours) {
-                for (const IntRect& clip : clips) {
+                for (int k = 0; k < 2 * 2; ++k) {
+                    const IntRect& clip = clips[k % 2];
                     auto fast = PixelBuffer::create(80, 70, true, 0xc0204060u);
                     auto slow = PixelBuffer::create(80, 70, true, 0xc0204060u);
-                    im.quads = &quads;
+                    im.quads = k < 2 ? &quads : &outline;
                     drawImage(Surface::of(*fast), clip, im, m, PixelColor(c.ct), Filter::Bilinear);
                     im.quads = nullptr;
                     drawImage(Surface::of(*slow), clip, im, m, PixelColor(c.ct), Filter::Bilinear);
@@ -217,7 +222,8 @@ TEST_P(RowKernelsTest, PicturesThroughQuadsGiveTheGeneralPathsPixels) {
                         differing += fast->data()[i] != slow->data()[i];
                     EXPECT_EQ(differing, 0)
                         << pic.name << ", angle " << pl.angle << ", scale " << pl.sx << " x "
-                        << pl.sy << ", colour " << c.name << ", clip " << clip.width;
+                        << pl.sy << ", colour " << c.name << ", clip " << clip.width
+                        << (k < 2 ? "" : ", outline only");
                 }
             }
         }

@@ -379,7 +379,7 @@ class Executor {
                 const raster::Filter filter = filterFor(b->smoothing());
                 const Matrix toDevice = c.matrix * Matrix::scaling(ps, ps);
                 if (filter == raster::Filter::Bilinear && raster::drawsThroughQuads(toDevice))
-                    im.quads = quadsFor(data, im, true);
+                    im.quads = quadsFor(data, im, true, raster::drawsFromEntries(toDevice));
                 raster::drawImage(dst, clip, im, toDevice, color, filter);
                 break;
             }
@@ -455,17 +455,18 @@ class Executor {
         const Matrix toDevice = m * imageToLocal;
         // Prepared only once the whole sprite has been loaded (a page loads what is seen).
         if (filterFor(true) == raster::Filter::Bilinear && raster::drawsThroughQuads(toDevice))
-            im.quads = quadsFor(px, im, seen == src);
+            im.quads = quadsFor(px, im, seen == src, raster::drawsFromEntries(toDevice));
         raster::drawImage(dst, clip, im, toDevice, color, filterFor(true));
         return true;
     }
 
-    // The kept quads of a picture drawn turned or stretched; nullptr to draw it without. A
-    // picture is prepared the second frame it is drawn in (one drawn once, into a kept picture
-    // say, is not worth its copy; a compositor that only draws pictures never prepares), when
-    // `loaded` (all of its region is there) and the budget has room.
+    // The prepared form of a picture drawn turned (with its entries) or stretched (its
+    // outline alone); nullptr to draw it without. A picture is prepared the second frame it is
+    // drawn in (one drawn once, into a kept picture say, is not worth it; a compositor that
+    // only draws pictures never prepares), when `loaded` (all of its region is there) and the
+    // budget has room for its entries.
     const raster::QuadPicture* quadsFor(const std::shared_ptr<PixelBuffer>& px,
-                                        const raster::Image& im, bool loaded) {
+                                        const raster::Image& im, bool loaded, bool entries) {
         if (!raster::QuadPicture::fits(im.region)) return nullptr;
         const Compositor::State::QuadKey key{px.get(), im.region};
         auto it = st_.quads.find(key);
@@ -479,15 +480,12 @@ class Executor {
         auto& q = it->second;
         const bool same = q.built && !q.owner.owner_before(px) && !px.owner_before(q.owner);
         q.lastFrame = st_.frameNumber;
-        if (same && q.version == px->version()) return &q.picture;
+        const bool enough = !entries || q.picture.hasEntries();
+        if (same && q.version == px->version() && enough) return &q.picture;
         if (!loaded) return nullptr;
         if (!q.built) {
             if (q.firstFrame == st_.frameNumber) return nullptr;
-            const std::size_t bytes = (std::size_t(im.region.width) + 1) *
-                                      (std::size_t(im.region.height) + 1) * 4 *
-                                      sizeof(std::uint32_t);
-            if (st_.quadBytes + bytes > kQuadBudgetBytes) return nullptr;
-        } else if (same) {
+        } else if (same && q.version != px->version()) {
             // Its pixels changed: made again once they have stayed so since an earlier
             // drawing, so that a picture redrawn every frame is not prepared every frame.
             if (q.changedVersion != px->version()) {
@@ -497,11 +495,17 @@ class Executor {
             }
             if (q.changedTick == counter_) return nullptr;
         }
-        // Made (again) in the same storage.
+        // Made (again) in the same storage, with its entries when they were ever wanted.
+        const bool withEntries = entries || q.picture.hasEntries();
+        const std::size_t entryBytes = withEntries ? (std::size_t(im.region.width) + 1) *
+                                                         (std::size_t(im.region.height) + 1) * 4 *
+                                                         sizeof(std::uint32_t)
+                                                   : 0;
+        if (st_.quadBytes - q.picture.bytes() + entryBytes > kQuadBudgetBytes) return nullptr;
         st_.quadBytes -= q.picture.bytes();
         q.owner = px;
         q.version = px->version();
-        if (!raster::prepareQuads(q.picture, im)) {
+        if (!raster::prepareQuads(q.picture, im, withEntries)) {
             st_.quads.erase(key);  // cannot be prepared: no entry
             return nullptr;
         }

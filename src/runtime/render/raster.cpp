@@ -717,36 +717,63 @@ ZR_KERNEL bool drawAffineQuads(const Surface& dst, const IntRect& area, const Qu
     return true;
 }
 
-// A picture scaled without turning, bilinear, through its quads: the same columns and rows
-// as drawAxisAligned (each from its own rounded position), each row of pixels cut to the
-// entries of its row of the picture that are not clear.
-ZR_KERNEL void drawAxisAlignedQuads(const Surface& dst, const IntRect& area, const QuadPicture& q,
-                                    const Matrix& inv, const spans::Paint& paint) {
+// A picture scaled without turning, bilinear: the same columns and rows as drawAxisAligned
+// (each from its own rounded position), each row of pixels cut to the texels of its two rows
+// of the picture that are not clear (the outline of its prepared form), and those two rows
+// copied with a clear texel on either side, so that the kernel reads no texel twice over an
+// edge and makes no edge checks. No copy of the picture is kept.
+ZR_KERNEL void drawAxisAlignedRows(const Surface& dst, const IntRect& area, const Image& im,
+                                   const QuadPicture& q, const Matrix& inv,
+                                   const spans::Paint& paint) {
     if (q.clear) return;
-    const int n = area.width;
-    static thread_local std::vector<std::int32_t> entryX, words;
+    const int n = area.width, w = q.region.width, h = q.region.height;
+    static thread_local std::vector<std::int32_t> entryX;
     static thread_local std::vector<std::uint16_t> weights;
-    static thread_local std::vector<spans::QuadRowRun> runs;
+    static thread_local std::vector<std::uint32_t> above, below;
     entryX.resize(static_cast<std::size_t>(n));
-    words.resize(static_cast<std::size_t>(n));
     weights.resize(4 * static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const double u = inv.a * (area.x + i + 0.5) + inv.tx;
         const std::int64_t f = std::llround((u - 0.5) * 65536.0);
-        // Entry x starts at texel region.x + x - 1; far outside the picture either way.
-        const std::int64_t x = std::clamp<std::int64_t>((f >> 16) - q.region.x + 1, -1,
-                                                        std::int64_t(q.region.width) + 1);
+        // Column x of the copied rows holds texel x - 1 of the region: the pair at x is the
+        // pixel's two texels. Far outside the picture either way.
+        const std::int64_t x =
+            std::clamp<std::int64_t>((f >> 16) - q.region.x + 1, -1, std::int64_t(w) + 1);
         entryX[std::size_t(i)] = static_cast<std::int32_t>(x);
-        words[std::size_t(i)] = static_cast<std::int32_t>(4 * x);
-        const auto w = static_cast<std::uint16_t>(((f >> 8) & 255) * 128);
+        const auto wx = static_cast<std::uint16_t>(((f >> 8) & 255) * 128);
         for (int l = 0; l < 4; ++l)
-            weights[4 * std::size_t(i) + std::size_t(l)] = w;
+            weights[4 * std::size_t(i) + std::size_t(l)] = wx;
     }
+    above.resize(static_cast<std::size_t>(w) + 2);
+    below.resize(static_cast<std::size_t>(w) + 2);
+    // Columns [lo, hi] of the copy of texel row ty (clear outside the picture).
+    auto copyRow = [&](std::vector<std::uint32_t>& row, int ty, int lo, int hi) {
+        std::uint32_t* out = row.data();
+        const int a = std::max(lo, 1), b = std::min(hi, w);  // columns inside the picture
+        if (ty < 0 || ty >= h || a > b) {
+            std::fill(out + lo, out + hi + 1, 0u);
+            return;
+        }
+        std::fill(out + lo, out + a, 0u);
+        std::memcpy(out + a,
+                    im.pixels + static_cast<std::ptrdiff_t>(q.region.y + ty) * im.stride +
+                        q.region.x + a - 1,
+                    static_cast<std::size_t>(b - a + 1) * sizeof(std::uint32_t));
+        std::fill(out + b + 1, out + hi + 1, 0u);
+    };
     // The table runs one way (left to right, or right to left when mirrored): the columns
-    // whose entries lie in [first, last] are one stretch of it.
+    // whose pairs start in [first, last] are one stretch of it.
     const bool rising = inv.a > 0;
-    auto columns = [&](int first, int last, int& i0, int& i1) {
-        const auto b = entryX.begin(), e = entryX.begin() + n;
+    const auto b = entryX.begin(), e = entryX.begin() + n;
+    int copied = -2, copiedLo = 0, copiedHi = -1;  // the rows held: copied - 1 and copied
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const double v = inv.d * (y + 0.5) + inv.ty;
+        const std::int64_t f = std::llround((v - 0.5) * 65536.0);
+        const std::int64_t ey = (f >> 16) - q.region.y + 1;  // texel rows ey - 1 and ey
+        if (ey < 0 || ey > h) continue;
+        const int first = q.rowFirst[std::size_t(ey)], last = q.rowLast[std::size_t(ey)];
+        if (first > last) continue;
+        int i0, i1;
         if (rising) {
             i0 = int(std::partition_point(b, e, [&](std::int32_t x) { return x < first; }) - b);
             i1 = int(std::partition_point(b, e, [&](std::int32_t x) { return x <= last; }) - b);
@@ -754,24 +781,30 @@ ZR_KERNEL void drawAxisAlignedQuads(const Surface& dst, const IntRect& area, con
             i0 = int(std::partition_point(b, e, [&](std::int32_t x) { return x > last; }) - b);
             i1 = int(std::partition_point(b, e, [&](std::int32_t x) { return x >= first; }) - b);
         }
-    };
-    runs.clear();
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        const double v = inv.d * (y + 0.5) + inv.ty;
-        const std::int64_t f = std::llround((v - 0.5) * 65536.0);
-        const std::int64_t ey = (f >> 16) - q.region.y + 1;
-        if (ey < 0 || ey > q.region.height) continue;
-        const int first = q.rowFirst[std::size_t(ey)], last = q.rowLast[std::size_t(ey)];
-        if (first > last) continue;
-        int i0, i1;
-        columns(first, last, i0, i1);
         if (i1 <= i0) continue;
-        runs.push_back({dst.at(area.x + i0, y),
-                        q.quads.data() + static_cast<std::size_t>(ey) * q.stride * 4,
-                        static_cast<std::uint32_t>((f >> 8) & 255), i0, i1 - i0});
+        const int lo = std::min(entryX[std::size_t(i0)], entryX[std::size_t(i1 - 1)]);
+        const int hi = std::max(entryX[std::size_t(i0)], entryX[std::size_t(i1 - 1)]) + 1;
+        if (int(ey) != copied || lo < copiedLo || hi > copiedHi) {
+            // The next row down (the usual step) keeps the lower row as the upper one.
+            if (int(ey) == copied + 1 && lo >= copiedLo && hi <= copiedHi) {
+                std::swap(above, below);
+                copyRow(below, int(ey), copiedLo, copiedHi);
+            } else {
+                copyRow(above, int(ey) - 1, lo, hi);
+                copyRow(below, int(ey), lo, hi);
+                copiedLo = lo;
+                copiedHi = hi;
+            }
+            copied = int(ey);
+        }
+        const spans::QuadRowRun run{dst.at(area.x + i0, y),
+                                    above.data(),
+                                    below.data(),
+                                    static_cast<std::uint32_t>((f >> 8) & 255),
+                                    i0,
+                                    i1 - i0};
+        spans::bilinearQuadRows({entryX.data(), weights.data()}, &run, 1, paint);
     }
-    spans::bilinearQuadRows({words.data(), weights.data()}, runs.data(),
-                            static_cast<int>(runs.size()), paint);
 }
 
 bool nearInteger(double v, double& out) {
@@ -821,15 +854,16 @@ void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
         spans::Paint paint;
         if (im.quads && filter == Filter::Bilinear && im.quads->region == im.region &&
             paintOf(color, paint)) {
-            drawAxisAlignedQuads(dst, area, *im.quads, inv, paint);
+            drawAxisAlignedRows(dst, area, im, *im.quads, inv, paint);
             return;
         }
         withPut(color, [&](auto put) { drawAxisAligned(dst, area, im, inv, put, filter); });
         return;
     }
     spans::Paint paint;
-    if (im.quads && filter == Filter::Bilinear && im.quads->region == im.region &&
-        paintOf(color, paint) && drawAffineQuads(dst, area, *im.quads, inv, paint))
+    if (im.quads && im.quads->hasEntries() && filter == Filter::Bilinear &&
+        im.quads->region == im.region && paintOf(color, paint) &&
+        drawAffineQuads(dst, area, *im.quads, inv, paint))
         return;
     withPut(color, [&](auto put) { drawAffine(dst, area, im, inv, put, filter); });
 }
@@ -838,7 +872,11 @@ bool drawsThroughQuads(const Matrix& m) {
     return m.b != 0 || m.c != 0 || m.a != 1;
 }
 
-bool prepareQuads(QuadPicture& out, const Image& im) {
+bool drawsFromEntries(const Matrix& m) {
+    return m.b != 0 || m.c != 0;
+}
+
+bool prepareQuads(QuadPicture& out, const Image& im, bool entries) {
     const IntRect& r = im.region;
     out.region = r;
     out.clear = true;
@@ -851,7 +889,11 @@ bool prepareQuads(QuadPicture& out, const Image& im) {
     }
     const int w = r.width, h = r.height, stride = w + 1;
     out.stride = stride;
-    out.quads.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 1) * 4);
+    if (entries)
+        out.quads.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 1) * 4);
+    else
+        std::vector<std::uint32_t>().swap(out.quads);
+    std::uint32_t scratch[4];
     auto texel = [&](int x, int y) -> std::uint32_t {  // region coordinates; clear outside
         if (x < 0 || y < 0 || x >= w || y >= h) return 0;
         return im.pixels[static_cast<std::ptrdiff_t>(r.y + y) * im.stride + r.x + x];
@@ -865,10 +907,11 @@ bool prepareQuads(QuadPicture& out, const Image& im) {
     out.rowFirst.assign(static_cast<std::size_t>(h + 1), 0);
     out.rowLast.assign(static_cast<std::size_t>(h + 1), -1);
     for (int y = 0; y <= h; ++y) {
-        std::uint32_t* row = out.quads.data() + static_cast<std::size_t>(y) * stride * 4;
+        std::uint32_t* row =
+            entries ? out.quads.data() + static_cast<std::size_t>(y) * stride * 4 : nullptr;
         int first = -1, last = -1;
         for (int x = 0; x <= w; ++x) {
-            std::uint32_t* e = row + 4 * x;
+            std::uint32_t* e = entries ? row + 4 * x : scratch;
             e[0] = texel(x - 1, y - 1);
             e[1] = texel(x, y - 1);
             e[2] = texel(x - 1, y);

@@ -70,9 +70,10 @@ class PixelColor {
 
 enum class Filter { Nearest, Bilinear };
 
-// A picture made ready to be drawn turned with bilinear filtering (spans.h's QuadSource): every
-// sample's four texels in one entry, the transparent rim included, and where in it samples can
-// show at all, so that the clear parts of a sprite cost nothing.
+// A picture made ready to be drawn turned or stretched with bilinear filtering: where in it
+// samples can show at all, so that the clear parts of a sprite cost nothing, and for turned
+// drawing (spans.h's QuadSource) every sample's four texels in one entry, the transparent rim
+// included.
 struct QuadPicture {
     // The largest pictures prepared (texels a side and in all).
     static constexpr int kMaxSide = 4096;
@@ -80,7 +81,7 @@ struct QuadPicture {
 
     IntRect region;  // of the picture it was made from
     int stride = 0;  // entries a row: region.width + 1 (and region.height + 1 rows)
-    std::vector<std::uint32_t> quads;  // four words an entry
+    std::vector<std::uint32_t> quads;  // four words an entry; none when prepared without
     // In entry coordinates (x, y): every sample that is not clear lies within lo[i] <= n_i . (x, y)
     // <= hi[i] for the unit directions n_i at every eighth of a half turn from (1, 0) (a
     // sixteen-sided box around the visible texels). `clear`: no texel shows at all.
@@ -90,6 +91,7 @@ struct QuadPicture {
     // Per row of entries, the first and last entry that is not clear (first > last: none).
     std::vector<std::int32_t> rowFirst, rowLast;
 
+    bool hasEntries() const { return !quads.empty(); }
     // Whether a picture of this size is prepared at all.
     static bool fits(const IntRect& region) {
         return !region.isEmpty() && region.width <= kMaxSide && region.height <= kMaxSide &&
@@ -112,13 +114,16 @@ struct Image {
     const QuadPicture* quads = nullptr;
 };
 
-// Fills `out` from the image's region, reusing its storage. False (out cleared) when the
-// region is too large to prepare.
-bool prepareQuads(QuadPicture& out, const Image& image);
-// Whether drawImage draws through the image's quads (when it has them) with this transform and
-// bilinear filtering: turned, or stretched across (pictures at whole pixels or one texel a pixel
-// across take paths of their own).
+// Fills `out` from the image's region, reusing its storage; without `entries`, only where its
+// texels are not clear (what drawing it stretched without turning uses: no copy of the
+// texels). False (out cleared) when the region is too large to prepare.
+bool prepareQuads(QuadPicture& out, const Image& image, bool entries = true);
+// Whether drawImage draws this transform, bilinear, from a picture's prepared form when the
+// image has one: turned (from its entries), or stretched across (from its outline alone).
+// Pictures at whole pixels or one texel a pixel across take paths of their own.
 bool drawsThroughQuads(const Matrix& imageToDevice);
+// Whether that is from its entries.
+bool drawsFromEntries(const Matrix& imageToDevice);
 // A stretch [x0, x1) of one device row.
 struct Span {
     int x0 = 0, x1 = 0;

@@ -137,9 +137,10 @@ void quadRowsPortable(const QuadColumns& c, const QuadRowRun* runs, int count, c
         const QuadRowRun& r = runs[i];
         for (int k = 0; k < r.count; ++k) {
             const int col = r.first + k;
-            const std::uint32_t* q = r.entries + c.words[col];
+            const std::uint32_t* t = r.top + c.words[col];
+            const std::uint32_t* b = r.bottom + c.words[col];
             const std::uint32_t s =
-                bilerp(q[0], q[1], q[2], q[3], std::uint32_t(c.weights[4 * col]) >> 7, r.weight);
+                bilerp(t[0], t[1], b[0], b[1], std::uint32_t(c.weights[4 * col]) >> 7, r.weight);
             r.dst[k] = raster::over(paintedPortable(s, paint), r.dst[k]);
         }
     }
@@ -412,8 +413,8 @@ void quadsSse2(const QuadSource& src, const QuadRun* runs, int count, const Pain
     }
 }
 
-// Rows of a picture scaled without turning, four pixels a step: the entries of a row of them
-// at the table's columns, the row's weight down, the table's weights across.
+// Rows of a picture scaled without turning, four pixels a step: the texel pairs of the two
+// rows at the table's columns, the row's weight down, the table's weights across.
 template <Paint::Kind kKind, bool kAlpha>
 void quadRowsSse2(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
     const __m128i zero = _mm_setzero_si128();
@@ -443,11 +444,13 @@ void quadRowsSse2(const QuadColumns& c, const QuadRowRun* runs, int count, const
         }
     };
     // Four pixels from the columns' words and weights at w, over dst (n of them).
-    auto block = [&](const std::uint32_t* entries, __m128i wy, const std::int32_t* words,
+    auto block = [&](const QuadRowRun& r, __m128i wy, const std::int32_t* words,
                      const std::uint16_t* weights, std::uint32_t* dst, int n) {
         auto down = [&](int j) {
-            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + words[j]));
-            return lerp256(_mm_unpacklo_epi8(q, zero), _mm_unpackhi_epi8(q, zero), wy);
+            const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.top + words[j]));
+            const __m128i b =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.bottom + words[j]));
+            return lerp256(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), wy);
         };
         auto across = [&](int j) {
             return _mm_srli_epi16(
@@ -479,7 +482,7 @@ void quadRowsSse2(const QuadColumns& c, const QuadRowRun* runs, int count, const
         const std::uint16_t* weights = c.weights + 4 * r.first;
         int k = 0;
         for (; k + 4 <= r.count; k += 4)
-            block(r.entries, wy, words + k, weights + 4 * k, r.dst + k, 4);
+            block(r, wy, words + k, weights + 4 * k, r.dst + k, 4);
         if (k < r.count) {
             // The last columns again in the lanes past the end (never stored).
             const int n = r.count - k;
@@ -491,7 +494,7 @@ void quadRowsSse2(const QuadColumns& c, const QuadRowRun* runs, int count, const
                 for (int l = 0; l < 4; ++l)
                     x[4 * j + l] = weights[4 * at + l];
             }
-            block(r.entries, wy, w, x, r.dst + k, n);
+            block(r, wy, w, x, r.dst + k, n);
         }
     }
 }

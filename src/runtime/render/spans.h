@@ -51,17 +51,19 @@ struct Paint {
 // painted over their destinations.
 void bilinearQuads(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint);
 
-// A picture scaled without turning: every row of pixels samples one row of entries, and each
-// pixel column the same entry column with the same weight across, from a table.
+// A picture scaled without turning: every row of pixels samples the same two rows of texels,
+// and each pixel column the same texel pair with the same weight across, from a table.
 struct QuadColumns {
-    const std::int32_t* words = nullptr;     // column i: word offset of its entry in the row
+    const std::int32_t* words = nullptr;     // column i: where its left texel lies in the rows
     const std::uint16_t* weights = nullptr;  // column i: 4 x its weight across (0..255) x 128
 };
-// One row: columns [first, first + count) of the table over dst[0 .. count), the entries of
-// `entries` (a row of them) with `weight` (0..255) down.
+// One row: columns [first, first + count) of the table over dst[0 .. count), from the texel
+// rows `top` and `bottom` (each texel and the one after it, clear beyond the picture) with
+// `weight` (0..255) down.
 struct QuadRowRun {
     std::uint32_t* dst = nullptr;
-    const std::uint32_t* entries = nullptr;
+    const std::uint32_t* top = nullptr;
+    const std::uint32_t* bottom = nullptr;
     std::uint32_t weight = 0;
     int first = 0, count = 0;
 };

@@ -368,9 +368,9 @@ void quadsAvx2(const QuadSource& src, const QuadRun* runs, int count, const Pain
     _mm256_zeroupper();
 }
 
-// Rows of a picture scaled without turning, eight pixels a step: the entries of one row of
-// them at the table's columns (two a register, [c0 | c2], [c1 | c3], ...), the row's weight
-// down, the table's weights across (already laid out [c0 x4, c1 x4 | c2 x4, c3 x4]).
+// Rows of a picture scaled without turning, eight pixels a step: the texel pairs of the two
+// rows at the table's columns (two samples a register, [c0 | c2], [c1 | c3], ...), the row's
+// weight down, the table's weights across (already laid out [c0 x4, c1 x4 | c2 x4, c3 x4]).
 template <Paint::Kind kKind, bool kAlpha>
 void quadRowsAvx2(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
     const __m256i zero = _mm256_setzero_si256();
@@ -407,10 +407,14 @@ void quadRowsAvx2(const QuadColumns& c, const QuadRowRun* runs, int count, const
         return _mm256_add_epi16(s, mul255h(d, _mm256_sub_epi16(c255, sa)));
     };
     // Eight pixels: the columns' words and weights, over d0 (the first four) and d1.
-    auto block = [&](const std::uint32_t* entries, __m256i wy, const std::int32_t* words,
-                     const std::uint16_t* weights, __m128i d0, __m128i d1) {
+    auto block = [&](const std::uint32_t* top, const std::uint32_t* bottom, __m256i wy,
+                     const std::int32_t* words, const std::uint16_t* weights, __m128i d0,
+                     __m128i d1) {
+        // The texel pairs above and below: the four texels of a sample in one register.
         auto entry = [&](int j) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + words[j]));
+            return _mm_unpacklo_epi64(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + words[j])),
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + words[j])));
         };
         auto down = [&](int lo, int hi) {
             const __m256i e =
@@ -436,7 +440,8 @@ void quadRowsAvx2(const QuadColumns& c, const QuadRowRun* runs, int count, const
         }
         const QuadRowRun& r = runs[i];
         std::uint32_t* const dst = r.dst;
-        const std::uint32_t* const entries = r.entries;
+        const std::uint32_t* const top = r.top;
+        const std::uint32_t* const bottom = r.bottom;
         const int n = r.count;
         const __m256i wy = _mm256_set1_epi16(static_cast<short>(r.weight * 128));
         const std::int32_t* words = c.words + r.first;
@@ -445,8 +450,8 @@ void quadRowsAvx2(const QuadColumns& c, const QuadRowRun* runs, int count, const
         for (; k + 8 <= n; k += 8) {
             auto* out = reinterpret_cast<__m128i*>(dst + k);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                                block(entries, wy, words + k, weights + 4 * k, _mm_loadu_si128(out),
-                                      _mm_loadu_si128(out + 1)));
+                                block(top, bottom, wy, words + k, weights + 4 * k,
+                                      _mm_loadu_si128(out), _mm_loadu_si128(out + 1)));
         }
         if (k < n) {
             // The last column again in the lanes past the end (never stored); masked, nothing
@@ -465,7 +470,7 @@ void quadRowsAvx2(const QuadColumns& c, const QuadRowRun* runs, int count, const
             auto* at = reinterpret_cast<int*>(dst + k);
             const __m256i d = _mm256_maskload_epi32(at, keep);
             _mm256_maskstore_epi32(at, keep,
-                                   block(entries, wy, w, x, _mm256_castsi256_si128(d),
+                                   block(top, bottom, wy, w, x, _mm256_castsi256_si128(d),
                                          _mm256_extracti128_si256(d, 1)));
         }
     }
