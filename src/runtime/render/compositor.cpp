@@ -33,10 +33,11 @@ constexpr int kBandStillFrames = 3;
 constexpr std::int64_t kSparseRunShare = 3;
 // Cached runs may hold at most this many frames' worth of pixels.
 constexpr int kBandBudgetFrames = 4;
-// Pictures prepared for turned drawing: what they may hold together, and how many frames one
-// stays after it was last drawn.
+// Pictures prepared for turned or stretched drawing: what their entries may hold together, and
+// for how many composed frames one stays after it was last drawn (a headless run composes only
+// its shots: counted in frames, not time, what a walk draws once does not pile up).
 constexpr std::size_t kQuadBudgetBytes = std::size_t(8) << 20;
-constexpr std::uint64_t kQuadKeepFrames = 60;
+constexpr std::uint64_t kQuadKeepFrames = 4;
 
 std::size_t surfaceBytes(const raster::OwnedSurface& s) {
     return s.pixels.capacity() * sizeof(std::uint32_t);
