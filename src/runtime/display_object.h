@@ -104,9 +104,12 @@ class DisplayObject : public EventDispatcher {
     // Asks the compositor to keep this subtree as a layer drawn as one transformed picture:
     // moving, scaling, turning or recolouring this object reuses the layer (resampled with
     // the stage's filtering), and a change inside redraws only the changed part of it. For
-    // content that mostly moves as a whole (a figure that breathes). The layer is redrawn
-    // whole when the object grows or shrinks by more than a fifth since it was drawn, or
-    // when something inside is clipped.
+    // content that mostly moves as a whole (a figure that breathes). The layer's pixels are
+    // those of the subtree placed by its parent with this object's own transform at identity,
+    // so they do not depend on when the layer was made; it is drawn anew when an ancestor's
+    // transform changes, while this object is grown or shrunk by more than a fifth (its scale
+    // and turn then go into the layer as they change), and not used while something inside is
+    // clipped.
     bool cacheAsLayer() const { return cacheAsLayer_; }
     void setCacheAsLayer(bool on);
 

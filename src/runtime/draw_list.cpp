@@ -108,6 +108,10 @@ void walk(const DisplayObject& o, const Matrix& parentMatrix, const ColorTransfo
         begin.blend = o.blendMode();
         begin.cache = o.cacheAsBitmap();
         begin.layer = o.cacheAsLayer();
+        if (begin.layer) {
+            begin.parentMatrix = parentMatrix;
+            if (ownTransform) begin.ownMatrix = o.matrix();
+        }
         if (turnedClip) {
             if (ctx.maskDepth >= kMaxMaskDepth) {
                 Log::write("Render: masks nested too deeply, mask ignored");

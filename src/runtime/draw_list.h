@@ -39,6 +39,11 @@ struct DrawCommand {
     int maskList = -1;   // index into DrawList::masks: the mask's own commands
     bool cache = false;  // keep the group's content rasterised while it does not change
     bool layer = false;  // keep it as a layer drawn with the group's transform (cacheAsLayer)
+    // Layers only: `matrix` as where the parent places its children times the object's own
+    // matrix (identity when the root's own transform is skipped). The layer's pixel grid follows
+    // from the parent's, whatever the object's own transform is when the layer is made.
+    Matrix parentMatrix;
+    Matrix ownMatrix;
 };
 
 struct DrawList {

@@ -187,6 +187,13 @@ const std::shared_ptr<PixelBuffer>& ImageSource::pixels(const IntRect& area) {
     return pixels_;
 }
 
+void ImageSource::setFiner(std::shared_ptr<ImageSource> finer, int factor) {
+    // Only a source that really holds more pixels, and never a cycle back to this one.
+    if (finer && (factor < 2 || finer.get() == this)) return;
+    finer_ = std::move(finer);
+    finerFactor_ = finer_ ? factor : 1;
+}
+
 void ImageSource::release() {
     if (loader_) pixels_.reset();
     if (areaLoader_) {

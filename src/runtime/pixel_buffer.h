@@ -118,6 +118,8 @@ class ImageSource {
     // What is loaded now, loading nothing.
     const std::shared_ptr<PixelBuffer>& held() const { return pixels_; }
     bool loaded() const { return pixels_ != nullptr; }
+    // Its loader failed (once logged): it stays empty.
+    bool failed() const { return failed_; }
     // Bytes held by what is loaded.
     std::size_t loadedBytes() const;
     // Drops the decoded pixels when they can be loaded again.
@@ -129,6 +131,14 @@ class ImageSource {
     std::uint64_t lastUse() const { return lastUse_; }
     void setLastUse(std::uint64_t t) { lastUse_ = t; }
 
+    // The same picture at a higher resolution, `factor` times as many pixels across (an atlas
+    // page rasterised at a finer scale, decoded only once something draws from it). A sprite
+    // drawn much larger than this source's 1:1 draws from it instead (DrawSprite::pick), so a
+    // closer look stays sharp where the art has the pixels. Null: there is none.
+    void setFiner(std::shared_ptr<ImageSource> finer, int factor);
+    const std::shared_ptr<ImageSource>& finer() const { return finer_; }
+    int finerFactor() const { return finerFactor_; }
+
   private:
     int width_, height_;
     Loader loader_;
@@ -137,6 +147,8 @@ class ImageSource {
     std::function<bool()> arriving_;
     bool failed_ = false;
     std::uint64_t lastUse_ = 0;
+    std::shared_ptr<ImageSource> finer_;
+    int finerFactor_ = 1;
 };
 
 }  // namespace zr

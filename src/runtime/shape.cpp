@@ -42,6 +42,30 @@ void Graphics::drawSprite(std::shared_ptr<ImageSource> image, IntRect source, Re
     add(DrawSprite{std::move(image), source, dest}, dest);
 }
 
+DrawSprite::Pick DrawSprite::pick(const Matrix& toDevice) const {
+    Pick p{image.get(), source};
+    if (!p.image || source.isEmpty() || !p.image->finer()) return p;
+    // Device pixels per image pixel, by area: a sprite stretched one way and squeezed the other
+    // counts as what it covers.
+    const double areaScale = std::abs(toDevice.determinant()) * (dest.width / source.width) *
+                             (dest.height / source.height);
+    if (!(areaScale > 0) || !std::isfinite(areaScale)) return p;
+    double magnification = std::sqrt(areaScale);
+    // A few steps at most: the art's scales are few.
+    for (int step = 0; step < 4; ++step) {
+        ImageSource* finer = p.image->finer().get();
+        const int f = p.image->finerFactor();
+        if (!finer || finer->failed() || magnification < 0.75 * f) break;
+        const IntRect scaled{p.source.x * f, p.source.y * f, p.source.width * f,
+                             p.source.height * f};
+        if (scaled.x + scaled.width > finer->width() || scaled.y + scaled.height > finer->height())
+            break;  // not the same layout at a finer scale: keep what is known to fit
+        p = {finer, scaled};
+        magnification /= f;
+    }
+    return p;
+}
+
 bool Graphics::covers(Point p, StageServices::SpriteHitTest sprites) const {
     for (const auto& cmd : commands_) {
         const bool hit = std::visit(

@@ -30,6 +30,18 @@ struct DrawSprite {
     std::shared_ptr<ImageSource> image;
     IntRect source;  // pixels of the image
     Rect dest;       // where they land, in local units
+
+    // What a draw through `toDevice` (local units to device pixels) takes its pixels from: the
+    // image itself, or its finer version (ImageSource::finer) when the draw would magnify the
+    // image's pixels 1.5 times or more, the point from which the finer pixels are the closer
+    // match (the same rule that picks the art's atlas scale for a content scale). So a sprite
+    // drawn larger than its page's 1:1, a zoomed doll's face, draws from the finest page the
+    // art has for that size.
+    struct Pick {
+        ImageSource* image = nullptr;
+        IntRect source;
+    };
+    Pick pick(const Matrix& toDevice) const;
 };
 using ShapeCommand = std::variant<FillRect, FillRoundRect, FillCircle, DrawSprite>;
 

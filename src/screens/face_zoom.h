@@ -15,8 +15,9 @@ namespace zv {
 // two fingers, or the mouse wheel) brings the doll's holder to twice its size around that
 // point; a drag on the doll pans, never past the doll's edges; a second double tap (closing the
 // fingers, the wheel back) returns. Only the holder's transform changes, so the doll keeps
-// drawing from its atlas pages at the zoomed size, and the item bar, colours and the doll's
-// own animations go on as usual. Touches are only watched, never taken.
+// drawing from its atlas pages at the zoomed size (from the finest the art has, which the
+// runtime picks for a sprite drawn that large), and the item bar, colours and the doll's own
+// animations go on as usual. Touches are only watched, never taken.
 class FaceZoom {
   public:
     static constexpr double kMaxZoom = 2;

@@ -18,6 +18,8 @@
 #include "runtime/render/compositor.h"
 #include "screens/keep_look.h"
 #include "ui/garbage.h"
+#include "ui/scroll_view.h"
+#include "ui/touch_targets.h"
 #include "ui/ui.h"
 
 namespace zv {
@@ -25,12 +27,44 @@ namespace {
 
 const bool registered = Resets::add(&LookThumbnails::reset);
 
-// The grid: four looks a row, three rows, cells of 100 x 160 design units 8 apart; the picture
-// fills the cell's inner 88 x 148.
+// The grid: four looks a row, cells of 100 x 160 design units 8 apart; the picture fills the
+// cell's inner 88 x 148. A cell's drawing reaches a little past its box: half its outline all
+// round, its shadow 5 below.
 constexpr int kColumns = 4;
 constexpr double kCellWidth = 100, kCellHeight = 160, kGap = 8;
+constexpr double kCellOutline = 1.25, kCellShadow = 5;
 constexpr double kPictureWidth = 88, kPictureHeight = 148;
-constexpr double kMarkX = 88, kMarkY = 12;
+// The delete mark (radius 22 and half its outline) stands under its cell, centred, with at least
+// this much air between it and the cells above and below, on a tab that hangs from behind the
+// cell to a little under the mark (its art is this tall, from its top edge to its bottom edge).
+constexpr double kMarkRadius = 23.25, kMarkAir = 6;
+constexpr double kTabHeight = 100, kTabUnderMark = 6;
+// The window the grid scrolls in, about the grid's place in the art: the width of the dialog's
+// inner frame, from just under its title band down to where the art's three rows of cells
+// ended (below that, small screens show the banner over the dialog).
+constexpr double kWindowLeft = -13, kWindowTop = -9, kWindowWidth = 450, kWindowHeight = 508;
+
+// Where the marks and their tabs stand under the cells and how far apart the rows are, for a
+// touch square of `touchSquare` design units. A mark takes touches over that square about its
+// centre, but only where no cell is drawn (a cell keeps the taps on its own drawing), so no cell
+// may reach into it: the band under each row is as tall as the square, or on screens where the
+// square is smaller than the mark, as the mark with some air; the tab under it keeps clear of
+// the next row as the cells of a row keep clear of each other. (A unit more than half the
+// square absorbs the rounding to device pixels.)
+struct GridLayout {
+    double reach, markY, tabBottom, rowPitch;
+    // How far the grid reaches below the top of the row at `row`.
+    double bottomOf(double row) const {
+        return row * rowPitch + std::max(markY + reach, tabBottom + kCellShadow);
+    }
+};
+GridLayout layoutFor(double touchSquare) {
+    const double reach = std::max(kMarkRadius + kMarkAir, touchSquare / 2 + 1);
+    const double markY = kCellHeight + kCellShadow + reach;
+    const double tabBottom = markY + kMarkRadius + kTabUnderMark;
+    return {reach, markY, tabBottom,
+            std::max(markY + reach + kCellOutline, tabBottom + kCellShadow + kGap)};
+}
 
 struct Cache {
     std::map<std::string, std::shared_ptr<zr::PixelBuffer>> pictures;
@@ -135,36 +169,61 @@ void LookGalleryDialog::build(Response callback, double opacity) {
 }
 
 void LookGalleryDialog::fill() {
-    auto grid = std::dynamic_pointer_cast<zr::Container>(part("grid"));
-    if (!grid) {
-        zr::Log::write("Saved looks: the gallery's art has no grid");
-        return;
+    if (!grid_) {
+        grid_ = std::dynamic_pointer_cast<zr::Container>(part("grid"));
+        if (!grid_) {
+            zr::Log::write("Saved looks: the gallery's art has no grid");
+            return;
+        }
+        // A full gallery is taller than the dialog wherever the marks need room under the
+        // cells: the grid scrolls in a window where the art placed it.
+        window_ = ScrollView::create();
+        window_->setPosition(grid_->x() + kWindowLeft, grid_->y() + kWindowTop);
+        addChildAt(window_, std::max(0, childIndex(grid_.get())));
+        window_->setViewportSize(SizeInt(kWindowWidth, kWindowHeight));
+        window_->bounceHorizontal = false;
+        window_->content().addChild(grid_);
+        grid_->setPosition(-kWindowLeft, -kWindowTop);
+        Garbage::pushDisplay(window_, dialogName());
     }
+    zr::Container* grid = grid_.get();
     for (const auto& o : cells_)
         o->removeFromParent();
     for (const auto& o : marks_)
         o->removeFromParent();
+    for (const auto& o : tabs_)
+        o->removeFromParent();
     cells_.clear();
     marks_.clear();
+    tabs_.clear();
     waiting_.clear();
 
     const auto codes = SavedLooks::codes(doll_);
     if (auto empty = part("itxt_no_looks")) empty->setVisible(codes.empty());
     const double c = Linker::content_scale_factor;
+    // Filled first before the dialog is shown, the grid is not scaled yet by the content scale
+    // it is shown at.
+    const GridLayout layout =
+        layoutFor(TouchTargets::minimumPitch(*grid, isOpen() ? 1 : Linker::content_scale_factor));
     for (std::size_t i = 0; i < codes.size(); ++i) {
         auto cell = Env::library().createAs<zr::Clip>("dlg_look_cell");
         auto mark = Env::library().createAs<zr::Clip>("dlg_look_delete");
-        if (!cell || !mark) {
+        auto tab = Env::library().create("dlg_look_tab");
+        if (!cell || !mark || !tab) {
             zr::Log::write(
-                "Saved looks: the gallery's art has no dlg_look_cell or dlg_look_delete");
+                "Saved looks: the gallery's art has no dlg_look_cell, dlg_look_delete "
+                "or dlg_look_tab");
             return;
         }
         const double x = static_cast<double>(i % kColumns) * (kCellWidth + kGap);
-        const double y = static_cast<double>(i / kColumns) * (kCellHeight + kGap);
+        const double y = static_cast<double>(i / kColumns) * layout.rowPitch;
+        tab->setPosition(x, y + layout.tabBottom - kTabHeight);
         cell->setPosition(x, y);
-        mark->setPosition(x + kMarkX, y + kMarkY);
+        mark->setPosition(x + kCellWidth / 2, y + layout.markY);
+        grid->addChild(tab);
         grid->addChild(cell);
         grid->addChild(mark);
+        tabs_.push_back(tab);
         cells_.push_back(cell);
         marks_.push_back(mark);
 
@@ -186,6 +245,14 @@ void LookGalleryDialog::fill() {
             waiting_.push_back({code, holder});
         }
     }
+    // Scrolled to the end, the last row's marks take their whole squares inside the window;
+    // a delete keeps the place scrolled to as far as the shorter grid allows.
+    const double rows = std::ceil(static_cast<double>(codes.size()) / kColumns);
+    const double margin = -kWindowTop;  // above the grid, and as much below it
+    const double height = rows > 0 ? margin + layout.bottomOf(rows - 1) + margin : 0;
+    window_->showVerticalScrollBar = height > kWindowHeight;  // no bar with nothing to scroll
+    window_->setContentSizeWithAdjustment(SizeInt(kWindowWidth, std::max(kWindowHeight, height)),
+                                          false);
 }
 
 void LookGalleryDialog::drawNext() {

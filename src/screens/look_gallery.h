@@ -26,8 +26,11 @@ class LookThumbnails {
 };
 
 // The gallery of one doll's saved looks, opened from the doll's card on the menu: a grid of the
-// looks drawn small, each with a delete mark. A tap on a look dresses the doll in it (leaving
-// off what the player no longer owns) and goes to the doll's show.
+// looks drawn small, each with a delete mark under it, that scrolls when the rows are taller
+// than the dialog (the marks need a finger's width around them). A tap on a look dresses the
+// doll in it (leaving off what the player no longer owns) and goes to the doll's show.
+class ScrollView;
+
 class LookGalleryDialog : public Dialog {
   public:
     static void open(int doll);
@@ -54,7 +57,9 @@ class LookGalleryDialog : public Dialog {
     void wear(const std::string& code);
     int doll_ = 0;
     int pictureWidth_ = 0, pictureHeight_ = 0;
-    std::vector<std::shared_ptr<zr::DisplayObject>> cells_, marks_;
+    std::vector<std::shared_ptr<zr::DisplayObject>> cells_, marks_, tabs_;
+    std::shared_ptr<zr::Container> grid_;
+    std::shared_ptr<ScrollView> window_;  // the grid scrolls in it
     std::vector<Waiting> waiting_;
 };
 

@@ -15,8 +15,6 @@ namespace zv {
 
 namespace {
 
-constexpr bool kBreathingLayers = false;
-
 void setPointerVisible(const char* name, bool visible) {
     // Art without the pointer simply has none to show or hide.
     if (auto pointer = UI::getObjByName(name)) pointer->setVisible(visible);
@@ -55,11 +53,9 @@ void DressingScene::placeDoll() {
     }
     container->addChild(doll->mc);
     doll->mc->setPosition(0, 0);
-    // Off for now: a layer keeps the pixel grid of the moment it was made, so the same frame
-    // drawn after a different history of composed frames (the browser composes each step, a
-    // headless run only its shots) comes out a little differently along the doll's edges.
-    // They go back on once the layer's space no longer depends on when it was made.
-    doll->keepBreathingPartsAsLayers(kBreathingLayers);
+    // The breathing figure is drawn as a few transformed pictures; a show draws its doll
+    // directly again (exit), as its photo is drawn.
+    doll->keepBreathingPartsAsLayers(true);
 
     std::optional<double> dif = meta ? meta->dif_scale : std::nullopt;
     if (!dif) {

@@ -1,12 +1,15 @@
 // The runtime's loader of the compiled art: timelines play as drawn, the atlas scale follows the
-// content scale, damaged libraries and pages give a log line and no crash, pages are released
-// when idle, images become bitmaps of their own.
+// content scale, a sprite drawn much larger than its page draws from a finer one, damaged
+// libraries and pages give a log line and no crash, pages are released when idle, images become
+// bitmaps of their own.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include <nlohmann/json.hpp>
 
 #include "art/art_workspace.h"
 #include "runtime/art/art_library.h"
@@ -477,6 +480,139 @@ TEST(ArtLoader, ImagesBecomeBitmapsOfTheirOwn) {
     EXPECT_EQ(zr::ArtLibrary::createBitmap(a.library, "curtain_cloth"), nullptr);
     EXPECT_EQ(zr::ArtLibrary::createBitmap(a.library, "bg99"), nullptr);
     EXPECT_TRUE(zr::Log::contains("is not an image of the art library"));
+}
+
+// Lashes: strokes thinner than a pixel of the 1x page, whose 2x pixels differ visibly.
+const char* kLashes = R"svg(
+<g zv:symbol="lashes">
+  <path d="M2 20 L10 2 M8 21 L16 3 M14 21 L22 3 M20 20 L28 2" stroke="#222" stroke-width="0.7"/>
+  <ellipse cx="15" cy="24" rx="13" ry="5" fill="#d33" stroke="#611" stroke-width="0.6"/>
+</g>)svg";
+
+// The same library.json with only its 1x scale listed, as a library holding one scale (the
+// browser's) has it.
+std::string oneScaleLibrary(const LoadedArt& a) {
+    std::ifstream in(a.ws.libraryPath());
+    nlohmann::json j = nlohmann::json::parse(in);
+    j["scales"] = {1};
+    const std::string path = a.ws.outPath("library-1x.json");
+    std::ofstream(path) << j.dump();
+    return path;
+}
+
+struct Drawn {
+    std::shared_ptr<zr::PixelBuffer> pixels;
+    bool operator==(const Drawn& o) const {
+        return pixels->byteSize() == o.pixels->byteSize() &&
+               std::memcmp(pixels->data(), o.pixels->data(), pixels->byteSize()) == 0;
+    }
+};
+
+Drawn drawAt(const zr::Library& library, const char* symbol, double scale) {
+    auto target = zr::PixelBuffer::create(100, 100);
+    zr::draw(*target, *library.create(symbol), zr::Matrix::scaling(scale, scale));
+    return {target};
+}
+
+TEST(ArtLoader, ASpriteDrawnLargerThanItsPageDrawsFromTheFinerPage) {
+    LoadedArt a(1, kLashes);
+    ASSERT_TRUE(a.art);
+    ASSERT_EQ(a.art->scale(), 1);
+    zr::Library at2x, only1x;
+    zr::ArtLoadOptions two;
+    two.contentScale = 2;
+    auto fine = zr::ArtLibrary::load(a.ws.libraryPath(), at2x, two);
+    auto coarse = zr::ArtLibrary::load(oneScaleLibrary(a), only1x);
+    ASSERT_TRUE(fine && coarse);
+    const auto& page = a.art->page(pageOf(a, "lashes"));
+    ASSERT_TRUE(page->finer()) << "the 1x page carries its 2x page";
+    EXPECT_EQ(page->finerFactor(), 2);
+    EXPECT_FALSE(coarse->page(0)->finer()) << "a library of one scale has nothing finer";
+    EXPECT_FALSE(fine->page(0)->finer()) << "nor has the finest scale";
+    struct Case {
+        double scale;
+        bool fromFiner;  // the 2x page (as the 2x library draws it), else the 1x page
+    } cases[] = {{0.6, false}, {1, false}, {1.26, false}, {1.49, false},
+                 {1.5, true},  {2, true},  {2.5, true},   {3.4, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        page->release();
+        page->finer()->release();
+        const Drawn drawn = drawAt(a.library, "lashes", c.scale);
+        const Drawn from2x = drawAt(at2x, "lashes", c.scale);
+        const Drawn from1x = drawAt(only1x, "lashes", c.scale);
+        ASSERT_FALSE(from2x == from1x) << "the pages differ, so the pixels tell which was drawn";
+        EXPECT_EQ(drawn == from2x, c.fromFiner);
+        EXPECT_EQ(drawn == from1x, !c.fromFiner);
+        // Only the page drawn from is decoded.
+        EXPECT_EQ(page->finer()->loaded(), c.fromFiner);
+        EXPECT_EQ(page->loaded(), !c.fromFiner);
+    }
+}
+
+TEST(ArtLoader, FinerPagesAreCountedAndReleasedLikeTheOthers) {
+    LoadedArt a(1, kLashes);
+    ASSERT_TRUE(a.art);
+    const auto& page = a.art->page(pageOf(a, "lashes"));
+    ASSERT_TRUE(page->finer());
+    drawAt(a.library, "lashes", 2);  // zoomed in at 0 s
+    EXPECT_EQ(a.art->loadedPages(), 1u);
+    EXPECT_EQ(a.art->loadedBytes(), page->finer()->loadedBytes());
+    EXPECT_GT(a.art->loadedBytes(), 0u);
+    EXPECT_EQ(a.art->releaseIdle(0, 2000), 0u);
+    drawAt(a.library, "lashes", 1);  // and out again at 1 s
+    EXPECT_EQ(a.art->releaseIdle(1000, 2000), 0u);
+    EXPECT_EQ(a.art->releaseIdle(2000, 2000), 0u) << "not idle long enough";
+    EXPECT_EQ(a.art->releaseIdle(2001, 2000), 1u) << "the 2x page, last drawn at 0 s";
+    EXPECT_FALSE(page->finer()->loaded());
+    EXPECT_TRUE(page->loaded()) << "the latest frame's page stays";
+    drawAt(a.library, "lashes", 2);
+    EXPECT_TRUE(page->finer()->loaded()) << "it decodes again when next drawn";
+    EXPECT_EQ(a.art->trimTo(0), 1u) << "the 1x page, not drawn by the latest frame";
+    EXPECT_TRUE(page->finer()->loaded());
+}
+
+TEST(ArtLoader, AFinerPageThatCannotBeHadLeavesTheSpriteOnItsOwnPage) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(LoadedArt&)> damage;
+        const char* expected;
+    } cases[] = {
+        {"the 2x page damaged",
+         [](LoadedArt& a) {
+             a.ws.write(packedFile(a, "lashes", 2), "garbage");
+             a.ws.write(pageFile(a, "lashes", 2), "garbage");
+         },
+         "cannot be read"},
+        {"the 2x file not named",
+         [](LoadedArt& a) {
+             std::ifstream in(a.ws.libraryPath());
+             nlohmann::json j = nlohmann::json::parse(in);
+             in.close();
+             for (auto& p : j["pages"])
+                 p["files"].erase("2");
+             std::ofstream(a.ws.libraryPath()) << j.dump();
+         },
+         "is drawn from its 1x file at every size"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedArt a(1, kLashes);
+        ASSERT_TRUE(a.art);
+        zr::Library only1x;
+        ASSERT_TRUE(zr::ArtLibrary::load(oneScaleLibrary(a), only1x));
+        c.damage(a);
+        zr::Log::clear();
+        zr::Library library;
+        auto art = zr::ArtLibrary::load(a.ws.libraryPath(), library);
+        ASSERT_TRUE(art) << "the library loads without its finer pages";
+        EXPECT_TRUE(drawAt(library, "lashes", 2) == drawAt(only1x, "lashes", 2));
+        EXPECT_TRUE(zr::Log::contains(c.expected))
+            << (zr::Log::lines().empty() ? "" : zr::Log::lines().front());
+        EXPECT_TRUE(drawAt(library, "lashes", 2) == drawAt(only1x, "lashes", 2))
+            << "and again, without trying the finer page each frame";
+    }
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "doll/doll.h"
+#include "doll/look_code.h"
+#include "doll/saved_looks.h"
 #include "frontends/app.h"
 #include "frontends/headless/object_path.h"
 #include "options/parental_gate.h"
@@ -78,6 +81,30 @@ class GameWalk {
         stage_->pointerDown(b.center());
         stage_->pointerUp(b.center());
         wait(800);
+        return true;
+    }
+    // Where the object at path lies on the stage, empty when nothing shows there.
+    zr::Rect boundsOf(const std::string& path) const {
+        zr::DisplayObject* o = zf::findByPath(*stage_, path);
+        return o && zf::isShown(*o) ? o->getBounds(nullptr) : zr::Rect{};
+    }
+    // A slow drag of the finger from the middle of what shows of the object, by dy pixels, then
+    // time for what it set moving to come to rest.
+    bool drag(const std::string& path, double dy) {
+        zr::DisplayObject* o = zf::findByPath(*stage_, path);
+        if (!o || !zf::isShown(*o)) return false;
+        const zr::Rect b = o->getBounds(nullptr).intersected(screen());
+        if (b.isEmpty()) return false;
+        zr::Point p = b.center();
+        stage_->pointerDown(p);
+        constexpr int kSteps = 20;
+        for (int i = 0; i < kSteps; ++i) {
+            p.y += dy / kSteps;
+            stage_->pointerMove(p);
+            wait(50);
+        }
+        stage_->pointerUp(p);
+        wait(3000);
         return true;
     }
 
@@ -159,7 +186,8 @@ class GameWalk {
     int audits_ = 0, measured_ = 0;
 };
 
-// One doll's dressing steps, each with and without the colour wheel up, then its show.
+// One doll's dressing steps, each with and without the colour wheel up, then its show, where
+// the look is kept for the gallery.
 void walkDoll(GameWalk& g, const std::string& doll) {
     ASSERT_TRUE(g.tap("_btn_pick_" + doll));
     g.wait(1000);
@@ -173,8 +201,22 @@ void walkDoll(GameWalk& g, const std::string& doll) {
     }
     ASSERT_TRUE(g.scene().starts_with("show")) << g.scene();
     g.audit(g.scene() + " of doll " + doll);
+    ASSERT_TRUE(g.tap("_btn_keep"));
     ASSERT_TRUE(g.tap("_btn_next"));
     g.wait(1000);
+}
+
+// Keeps looks of a doll, one item each, until its gallery is full (the walk itself keeps one).
+void fillGallery(int index) {
+    auto doll = zv::Doll::getInstance(index);
+    ASSERT_TRUE(doll);
+    for (const auto& [category, items] : doll->item_tree)
+        for (const auto& [item, entry] : items) {
+            if (zv::SavedLooks::codes(index).size() == zv::SavedLooks::kPerDoll) return;
+            const zv::Look look{index, {{category, zv::LookPart{true, item, 0}}}};
+            if (auto code = zv::encodeLook(look)) zv::SavedLooks::keep(index, *code);
+        }
+    ASSERT_EQ(zv::SavedLooks::codes(index).size(), zv::SavedLooks::kPerDoll);
 }
 
 class TouchTargetWalk : public ::testing::TestWithParam<zp::DeviceProfile> {};
@@ -212,6 +254,23 @@ TEST_P(TouchTargetWalk, EveryTargetOnEveryScreenAndDialogTakesTheWholeSquare) {
     walkDoll(g, "1");
     ASSERT_EQ(g.scene(), "menu");
     g.audit("menu with both dolls dressed");
+    for (const std::string doll : {"0", "1"}) {
+        ASSERT_TRUE(g.tap("_btn_pick_" + doll + "/btn_gallery"));
+        ASSERT_EQ(g.scene(), "menu");
+        g.audit("gallery of saved looks of doll " + doll);
+        zv::Dialog::closeAll();
+    }
+    // A full gallery, at its top and scrolled to its end (the drag goes past the end: the
+    // window springs back to it).
+    fillGallery(0);
+    ASSERT_TRUE(g.tap("_btn_pick_0/btn_gallery"));
+    g.wait(1000);  // its pictures, one a frame
+    g.audit("full gallery of saved looks");
+    const double top = g.boundsOf("look_gallery_dlg/grid").y;
+    ASSERT_TRUE(g.drag("look_gallery_dlg/grid", -double(GetParam().visibleHeight())));
+    EXPECT_LT(g.boundsOf("look_gallery_dlg/grid").y, top) << "a full gallery scrolls";
+    g.audit("full gallery of saved looks scrolled to its end");
+    zv::Dialog::closeAll();
     ASSERT_TRUE(g.tap("_btn_show"));
     g.wait(1000);
     ASSERT_EQ(g.scene(), "background");

@@ -98,6 +98,21 @@ TEST(LayerTest, MovingStretchingTurningAndFadingReuseTheLayer) {
     ASSERT_EQ(f.render("layer-back", 2, 1.0), "");
 }
 
+TEST(LayerTest, ALayerAtRestForAWhileIsKept) {
+    // Between two breaths nothing of the figure is redrawn; the next breath still draws it from
+    // the layer it had.
+    Fixture f;
+    f.compositor.renderStage(*f.stage, *f.frame);
+    for (int k = 0; k < 6; ++k) {
+        f.compositor.renderStage(*f.stage, *f.frame);
+        EXPECT_EQ(f.compositor.stats().dirtyPixels, 0);
+    }
+    f.figure->setScaleXY(1, 1.03);
+    ASSERT_EQ(f.render("layer-after-rest", 48, 0.97), "");
+    EXPECT_EQ(f.compositor.stats().cacheBuilds, 0);
+    EXPECT_EQ(f.compositor.stats().layerPixels, 0);
+}
+
 TEST(LayerTest, AChangeInsideRedrawsOnlyItsPartOfTheLayer) {
     Fixture f;
     f.compositor.renderStage(*f.stage, *f.frame);
@@ -127,6 +142,107 @@ TEST(LayerTest, AMaskOfTheLayersOwnCutsItWhereverItIsDrawn) {
     spot->setX(10);  // the mask moves, the layer does not
     ASSERT_EQ(f.render("layer-mask-moved", 48, 0.97), "");
     EXPECT_EQ(f.compositor.stats().layerPixels, 0);
+}
+
+TEST(LayerTest, AFrameIsTheSameWhateverFramesWereDrawnBeforeIt) {
+    // The figure sits in a holder scaled and placed at fractions of a pixel (a doll on its
+    // screen) and goes through poses a breath and the game give it. Each pose drawn after all
+    // the others must be the very frame a compositor that never saw them draws, however the
+    // layer was made meanwhile.
+    Fixture f;
+    auto holder = Container::create();
+    f.stage->addChild(holder);
+    holder->addChild(f.figure);
+    holder->setPosition(12.37, 8.81);
+    holder->setScale(0.85);
+    f.figure->setPosition(0, 0);
+    struct Pose {
+        const char* what;
+        Matrix own;
+    };
+    const Pose poses[] = {
+        {"at rest", Matrix{}},
+        {"breathing in, feet still", Matrix{1, 0, 0, 1.006, 0, -0.006 * 120}},
+        {"head lifted by a fraction", Matrix::translation(0, -0.37)},
+        {"moved and turned a little", Matrix::translation(3.3, 1.25) * Matrix::rotation(0.05)},
+        {"grown far", Matrix::scaling(1.4, 1.4)},
+        {"grown far and lifted", Matrix::translation(0, -0.5) * Matrix::scaling(1.4, 1.4)},
+        {"faded at rest", Matrix{}},
+    };
+    const int n = static_cast<int>(std::size(poses));
+    auto pose = [&](int k) {
+        f.figure->setMatrix(poses[k].own);
+        f.figure->setAlpha(k == n - 1 ? 0.7 : 1);
+    };
+    for (int target = 0; target < n; ++target) {
+        SCOPED_TRACE(poses[target].what);
+        // The history: every other pose, starting after the target and coming round to it.
+        Compositor seen;
+        auto frame = PixelBuffer::create(kW, kH);
+        for (int k = 1; k < n; ++k) {
+            pose((target + k) % n);
+            seen.renderStage(*f.stage, *frame);
+        }
+        pose(target);
+        seen.renderStage(*f.stage, *frame);
+        auto fresh = PixelBuffer::create(kW, kH);
+        Compositor().renderStage(*f.stage, *fresh);
+        ASSERT_EQ(expectSimilar(std::string("layer-history-") + poses[target].what, *frame, *fresh,
+                                0, 1.0),
+                  "");
+    }
+    // At rest the layer lands pixel for pixel where the subtree drawn directly does.
+    pose(0);
+    Compositor().renderStage(*f.stage, *f.frame);
+    f.figure->setCacheAsLayer(false);
+    auto direct = PixelBuffer::create(kW, kH);
+    Compositor().renderStage(*f.stage, *direct);
+    ASSERT_EQ(expectSimilar("layer-rest-direct", *f.frame, *direct, 2, 1.0), "");
+}
+
+TEST(LayerTest, WhatOpaqueLayersHideIsNotDrawnAndTheFrameIsTheSame) {
+    // A figure of two layers over a kept background, the upper one opaque over much of the
+    // lower, breathing: where they paint opaque pixels the background's picture is not copied
+    // and the lower layer not drawn. The frames must be those of the same scene whose layers
+    // are faded by less than a step of alpha (so they hide nothing), frame for frame.
+    struct Scene {
+        VirtualClock clock;
+        std::shared_ptr<Stage> stage = Stage::create(kW, kH, clock);
+        std::shared_ptr<Container> lower = Container::create(), upper = Container::create();
+        std::shared_ptr<PixelBuffer> frame = PixelBuffer::create(kW, kH);
+        Compositor compositor;
+        explicit Scene(double alpha) {
+            stage->addChild(bitmapAt(makePicture(kW, kH, 3), 0, 0));
+            auto holder = Container::create();
+            holder->setPosition(3, 2.6);
+            stage->addChild(holder);
+            lower->addChild(bitmapAt(makePicture(120, 100, 2), 20, 20));
+            upper->addChild(bitmapAt(makePicture(90, 60, 5), 50, 40));
+            upper->addChild(bitmapAt(makeSoftSpot(50), 90, 10));
+            for (const auto& layer : {lower, upper}) {
+                layer->setCacheAsLayer(true);
+                layer->setAlpha(alpha);
+                holder->addChild(layer);
+            }
+        }
+        ~Scene() { stage->removeAllChildren(); }
+        void pose(int k) {
+            // At rest, stretched down about its feet, lifted by fractions, moved by whole pixels.
+            lower->setMatrix(Matrix{1, 0, 0, 1 + 0.004 * (k % 5), 0, -0.48 * (k % 5)});
+            upper->setMatrix(Matrix::translation(k % 3 - 1, -0.37 * (k % 4)));
+        }
+    };
+    Scene hiding(1), faded(0.99999);
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        hiding.pose(k);
+        faded.pose(k);
+        hiding.compositor.renderStage(*hiding.stage, *hiding.frame);
+        faded.compositor.renderStage(*faded.stage, *faded.frame);
+        ASSERT_EQ(
+            expectSimilar("layer-hidden-" + std::to_string(k), *hiding.frame, *faded.frame, 0, 1.0),
+            "");
+    }
 }
 
 TEST(LayerTest, GrowingFarOrAClipInsideDrawsTheSubtreeAfresh) {

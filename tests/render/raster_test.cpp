@@ -127,6 +127,138 @@ TEST_P(RowKernelsTest, PaintingARowGivesTheOnePixelResult) {
     }
 }
 
+// The reference of the axis-aligned paths: every pixel on its own, its sampling position in
+// 16.16 fixed point along each axis (nearest: the texel under it, ties to the lower one).
+void referenceAxisAligned(PixelBuffer& dst, const IntRect& clip, const PixelBuffer& src,
+                          const Matrix& m, const PixelColor& color, Filter filter) {
+    const Matrix inv = m.inverted();
+    auto at = [&](std::int64_t x, std::int64_t y) -> std::uint32_t {
+        if (x < 0 || y < 0 || x >= src.width() || y >= src.height()) return 0;
+        return src.data()[y * src.width() + x];
+    };
+    for (int y = clip.y; y < clip.y + clip.height; ++y) {
+        for (int x = clip.x; x < clip.x + clip.width; ++x) {
+            const double u = inv.a * (x + 0.5) + inv.tx, v = inv.d * (y + 0.5) + inv.ty;
+            std::uint32_t s;
+            if (filter == Filter::Bilinear) {
+                const std::int64_t fu = std::llround((u - 0.5) * 65536.0),
+                                   fv = std::llround((v - 0.5) * 65536.0);
+                const std::int64_t ix = fu >> 16, iy = fv >> 16;
+                s = bilerp(at(ix, iy), at(ix + 1, iy), at(ix, iy + 1), at(ix + 1, iy + 1),
+                           std::uint32_t((fu >> 8) & 255), std::uint32_t((fv >> 8) & 255));
+            } else {
+                s = at(std::int64_t(std::floor(u - 1.0 / 65536)),
+                       std::int64_t(std::floor(v - 1.0 / 65536)));
+            }
+            if (s == 0) continue;
+            std::uint32_t& d = dst.data()[y * dst.width() + x];
+            d = over(color.apply(s), d);
+        }
+    }
+}
+
+TEST_P(RowKernelsTest, PicturesAtWholePixelsAcrossGiveTheOnePixelResult) {
+    // A picture at x scale 1 and a whole-pixel x offset, moved by fractions and stretched
+    // down (a breathing figure, a part lifted by a breath), takes its rows-only path; it must
+    // give exactly the filtering of the general one, through every colour transform.
+    struct Place {
+        const char* what;
+        double scaleY, y;
+        int x;
+    };
+    const Place places[] = {
+        {"moved down by a fraction", 1, 3.37, 4},
+        {"moved up by a quarter, off the left edge", 1, -0.25, -2},
+        {"half a pixel down", 1, 5.5, 0},
+        {"a breath in", 1.006, -0.4, 6},
+        {"a breath out", 0.993, 2.81, 3},
+        {"stretched far", 1.7, 1.2, 1},
+        {"upside down", -1, 40.6, 2},
+        {"whole pixels", 1, 7, 5},
+    };
+    const struct {
+        const char* what;
+        ColorTransform ct;
+    } colours[] = {
+        {"plain", {}},
+        {"faded", ColorTransform::alpha(0.6)},
+        {"tinted", ColorTransform{0, 0, 0, 0.8, 200, 40, 90, 0}},
+        {"multiplied", ColorTransform{0.9, 0.5, 0.3, 1, 0, 0, 0, 0}},
+        {"offset", ColorTransform{1.2, 0.8, 1, 0.9, 20, -10, 5, 0}},
+    };
+    const IntRect clips[] = {{0, 0, 80, 70}, {3, 5, 50, 41}};
+    // Widths leave every remainder of the kernels' blocks of four and eight pixels.
+    for (int w : {1, 2, 3, 5, 8, 9, 17, 47}) {
+        auto src = makePicture(w, 31, 11);
+        std::uint32_t* px = src->data();
+        // Clear columns and rows, an opaque stretch the same in several rows, as in a figure.
+        for (int y = 0; y < 31; ++y)
+            for (int x = 0; x < w; ++x) {
+                std::uint32_t& p = px[y * w + x];
+                if (x % 7 == 3 || y < 2) p = 0;
+                if (y >= 12 && y < 18) p = 0xff336699u;
+            }
+        for (const Place& place : places) {
+            const Matrix m{1, 0, 0, place.scaleY, double(place.x), place.y};
+            for (const auto& colour : colours) {
+                const PixelColor color(colour.ct);
+                for (Filter filter : {Filter::Bilinear, Filter::Nearest}) {
+                    for (const IntRect& clip : clips) {
+                        auto fast = PixelBuffer::create(80, 70, true, 0xc0204060u);
+                        auto slow = PixelBuffer::create(80, 70, true, 0xc0204060u);
+                        drawImage(Surface::of(*fast), clip,
+                                  Image{src->data(), src->width(), src->rect()}, m, color, filter);
+                        referenceAxisAligned(*slow, clip, *src, m, color, filter);
+                        int differing = 0;
+                        for (int i = 0; i < 80 * 70; ++i)
+                            differing += fast->data()[i] != slow->data()[i];
+                        EXPECT_EQ(differing, 0)
+                            << "width " << w << ", " << place.what << ", " << colour.what
+                            << (filter == Filter::Nearest ? ", nearest" : "") << ", clip "
+                            << clip.width;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_P(RowKernelsTest, FilteringDownARowGivesTheOnePixelResult) {
+    // The kernel alone at every weight class and count over translucent destinations: texels
+    // above and below clear here and there, then translucent, the same and opaque, opaque and
+    // differing, in stretches long enough for whole blocks of every instruction set.
+    auto a = makePicture(48, 2, 4);
+    std::vector<std::uint32_t> top(a->data(), a->data() + 48),
+        bottom(a->data() + 48, a->data() + 96);
+    for (int i = 0; i < 12; i += 5)
+        top[std::size_t(i)] = bottom[std::size_t(i)] = 0;
+    for (int i = 12; i < 16; ++i)
+        top[std::size_t(i)] = bottom[std::size_t(i)] =
+            ((top[std::size_t(i)] | 0xff000000u) >> 1) & 0x7f7f7f7fu;
+    for (int i = 16; i < 32; ++i)
+        top[std::size_t(i)] = bottom[std::size_t(i)] = 0xff808080u | top[std::size_t(i)];
+    for (int i = 32; i < 48; ++i) {
+        top[std::size_t(i)] |= 0xff000000u;
+        bottom[std::size_t(i)] = 0xff102030u + std::uint32_t(i) * 0x030507u;
+    }
+    for (std::uint32_t weight : {0u, 1u, 77u, 128u, 255u}) {
+        for (std::uint32_t alpha : {255u, 128u, 1u}) {
+            for (int n = 0; n <= 48; ++n) {
+                std::vector<std::uint32_t> fast(48, 0x80402010u), slow(48, 0x80402010u);
+                spans::rowsOver(top.data(), bottom.data(), weight, alpha, fast.data(), n);
+                for (int i = 0; i < n; ++i) {
+                    std::uint32_t s =
+                        bilerp(top[std::size_t(i)], 0, bottom[std::size_t(i)], 0, 0, weight);
+                    if (alpha != 255) s = mulPixel(s, alpha);
+                    slow[std::size_t(i)] = over(s, slow[std::size_t(i)]);
+                }
+                EXPECT_EQ(fast, slow)
+                    << "count " << n << " weight " << weight << " alpha " << alpha;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, RowKernelsTest,
                          ::testing::Values(spans::Level::Portable, spans::Level::Sse2,
                                            spans::Level::Simd128, spans::Level::Avx2),

@@ -3,14 +3,20 @@
 // a drag pans without leaving the doll, and the item bar goes on working while zoomed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/global.h"
 #include "app/kscene.h"
 #include "app/nav.h"
 #include "doll/doll.h"
 #include "runtime/art/art_library.h"
+#include "runtime/render/compositor.h"
+#include "runtime/shape.h"
 #include "support/game_fixture.h"
 #include "ui/ui.h"
 
@@ -19,6 +25,7 @@ namespace {
 
 struct FaceZoomGame : ::testing::Test {
     testing::GameFixture g;
+    testing::DeviceSetup device;  // the phone unless a test sets another before SetUp
     std::shared_ptr<Doll> doll;
     std::shared_ptr<zr::DisplayObject> holder;
     double baseScale = 0;
@@ -26,7 +33,7 @@ struct FaceZoomGame : ::testing::Test {
 
     void SetUp() override {
         g.artLibrary = ZORVINE_ART_LIBRARY;
-        g.start();
+        g.start(device);
         ASSERT_TRUE(g.loadedArt);
         Nav::go("pick", 0);  // doll 0's first step: the makeup screen with the lips
         g.runFor(2000);
@@ -198,6 +205,114 @@ TEST_F(FaceZoomGame, ATapOnAnItemWhileZoomedPutsItOn) {
     g.runFor(300);
     EXPECT_NE(lips->currentFrame(), before) << "the lips changed";
     EXPECT_NEAR(zoom(), 2, 1e-9) << "and the face stays zoomed";
+}
+
+// The sprites under `root` in a frame composed now: how many times their own page's pixels each
+// is shown, and which of the pages it may draw from (its own, then the finer ones) the frame
+// drew (the runtime stamps the pages it draws from; a page holds many pictures, so another
+// sprite may have drawn it too).
+struct SpriteDrawn {
+    std::string name;  // of the shape and its parent
+    double magnified = 0;
+    std::map<int, bool> drawn;  // atlas scale -> that page drew in the frame
+};
+std::vector<SpriteDrawn> spritesDrawn(testing::GameFixture& g, const zr::DisplayObject& root) {
+    zr::composeFrame(*g.stage);
+    const std::uint64_t latest = g.loadedArt->latestUse();
+    std::vector<SpriteDrawn> out;
+    std::function<void(const zr::DisplayObject&)> visit = [&](const zr::DisplayObject& o) {
+        if (!o.visible()) return;  // not drawn
+        if (const auto* shape = dynamic_cast<const zr::Shape*>(&o)) {
+            const double onScreen = std::sqrt(std::abs(o.concatenatedMatrix().determinant()));
+            for (const auto& c : shape->graphics().commands()) {
+                const auto* s = std::get_if<zr::DrawSprite>(&c);
+                if (!s || !s->image) continue;
+                SpriteDrawn d;
+                d.name = (o.parent() ? o.parent()->name() + "/" : "") + o.name();
+                d.magnified = onScreen * std::sqrt(s->dest.width / s->source.width *
+                                                   s->dest.height / s->source.height);
+                int scale = g.loadedArt->scale();
+                for (const zr::ImageSource* p = s->image.get(); p; p = p->finer().get()) {
+                    d.drawn[scale] = p->lastUse() == latest;
+                    scale *= p->finerFactor();
+                }
+                out.push_back(std::move(d));
+            }
+        }
+        if (const auto* box = dynamic_cast<const zr::Container*>(&o))
+            for (int i = 0; i < box->numChildren(); ++i)
+                visit(*box->childAt(i));
+    };
+    visit(root);
+    return out;
+}
+
+TEST_F(FaceZoomGame, TheFaceDrawsFromTheFinestPagesTheArtHasForItsSize) {
+    // The profiles' screens (the visible height without Android's bars).
+    const testing::DeviceSetup phone{"android", 1080, 1920, 1704, 480, {"en-US"}};
+    const testing::DeviceSetup tablet{"android", 1600, 2560, 2416, 320, {"en-US"}};
+    const testing::DeviceSetup iphone{"ios", 640, 1136, 1136, 326, {"en-US"}};
+    const testing::DeviceSetup smallPhone{"android", 480, 800, 692, 240, {"en-US"}};
+    struct Case {
+        const char* profile;
+        testing::DeviceSetup device;
+        bool zoomed;
+        int loaded;  // the atlas scale the profile loads
+        int face;    // the scale the face is drawn from
+    } cases[] = {
+        // The makeup step shows the face larger than the 1x pages even at rest (1.8 times on
+        // the small phone, 3 times on the iPhone), so on the small screens it takes the 2x
+        // pages, the finest the art has, zoomed or not.
+        {"small-phone", smallPhone, false, 1, 2},
+        {"small-phone", smallPhone, true, 1, 2},
+        {"iphone", iphone, false, 1, 2},
+        {"iphone", iphone, true, 1, 2},
+        // The large screens load the 2x pages; there is nothing finer.
+        {"phone", phone, false, 2, 2},
+        {"phone", phone, true, 2, 2},
+        {"tablet", tablet, true, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + (c.zoomed ? " zoomed" : " at rest"));
+        TearDown();
+        g.stop();
+        device = c.device;
+        SetUp();
+        ASSERT_EQ(g.loadedArt->scale(), c.loaded);
+        if (c.zoomed) {
+            doubleTap(face);
+            g.runFor(600);
+            ASSERT_NEAR(zoom(), 2, 1e-9);
+        }
+        int faceSprites = 0;
+        for (const auto& part :
+             {doll->getItemMC("lips"), doll->getItemMC("eyes", 0), doll->getItemMC("eyes", 1)}) {
+            ASSERT_TRUE(part);
+            for (const auto& d : spritesDrawn(g, *part)) {
+                EXPECT_TRUE(d.drawn.count(c.face) && d.drawn.at(c.face))
+                    << part->name() << " " << d.name << " not drawn from its " << c.face
+                    << "x page";
+                // Nothing finer than the art has.
+                EXPECT_EQ(d.drawn.rbegin()->first, c.face);
+                ++faceSprites;
+            }
+        }
+        EXPECT_GT(faceSprites, 0);
+        // The whole screen follows one rule: a sprite shown at 1.5 times its page's pixels or
+        // more takes the finer page where there is one; the others keep the profile's pages.
+        int nearTheirSize = 0;
+        for (const auto& d : spritesDrawn(g, *g.stage)) {
+            if (std::none_of(d.drawn.begin(), d.drawn.end(), [](auto& kv) { return kv.second; }))
+                continue;  // off the screen, or under something opaque
+            const bool finer = d.drawn.size() > 1 && d.magnified >= 1.5;
+            const int expected = finer ? std::next(d.drawn.begin())->first : c.loaded;
+            EXPECT_TRUE(d.drawn.at(expected))
+                << d.name << ", shown at " << d.magnified << " times its " << c.loaded
+                << "x pixels, did not draw from the " << expected << "x page";
+            nearTheirSize += !finer;
+        }
+        EXPECT_GT(nearTheirSize, 0) << "some of the screen is drawn near its pages' size";
+    }
 }
 
 }  // namespace

@@ -27,13 +27,14 @@ struct SavedLooksGame : ::testing::Test {
     std::unique_ptr<testing::GameFixture> g;
 
     void SetUp() override { start(); }
-    void start(const std::optional<nlohmann::json>& stored = std::nullopt) {
+    void start(const std::optional<nlohmann::json>& stored = std::nullopt,
+               const testing::DeviceSetup& device = {}) {
         auto next = std::make_unique<testing::GameFixture>();
         next->artLibrary = ZORVINE_ART_LIBRARY;
         if (stored) next->storeBeforeStart(*stored);
         g.reset();  // the old game goes before the new one starts
         g = std::move(next);
-        g->start();
+        g->start(device);
         ASSERT_TRUE(g->loadedArt);
         g->runFor(1500);
     }
@@ -73,7 +74,9 @@ struct SavedLooksGame : ::testing::Test {
         return std::dynamic_pointer_cast<LookGalleryDialog>(UI::getObjByName("look_gallery_dlg"));
     }
     void tapObject(const std::shared_ptr<zr::DisplayObject>& o) {
-        const zr::Point p = o->getBounds(nullptr).center();
+        tapAt(o->getBounds(nullptr).center());
+    }
+    void tapAt(zr::Point p) {
         g->stage->pointerDown(p);
         g->stage->pointerUp(p);
     }
@@ -165,6 +168,46 @@ TEST_F(SavedLooksGame, TheGalleryDrawsOnePictureAFrameAndDeletesDownToEmpty) {
     EXPECT_TRUE(gallery->cells().empty());
     EXPECT_TRUE(empty->visible()) << "the empty gallery says so";
     EXPECT_EQ(g->stored()["saved_looks"]["doll0"], nlohmann::json::array());
+}
+
+TEST_F(SavedLooksGame, AMarkTakesAFingersWidthAroundItAndTheCellAboveKeepsItsOwnTaps) {
+    // Touches about the first look's delete mark, as parts of the touch square (a finger's
+    // width on that screen) from the mark's centre; or on its cell, just above the bottom.
+    struct Case {
+        const char* name;
+        double dx, dy;  // parts of the square, from the mark's centre
+        bool onCell;    // instead: on the cell, a few pixels above its bottom edge
+        bool deletes;
+    };
+    const Case cases[] = {
+        {"on the mark", 0, 0, false, true},
+        {"below the mark, on its tab", 0, 0.45, false, true},
+        {"above the mark, under the cell", 0, -0.45, false, true},
+        {"left of the mark", -0.45, 0, false, true},
+        {"right of the mark", 0.45, 0, false, true},
+        {"at a corner of the square", 0.45, 0.45, false, true},
+        {"on the cell just above the mark", 0, 0, true, false},
+    };
+    const testing::DeviceSetup phone, smallPhone{"android", 480, 800, 800, 240};
+    const auto codes = distinctCodes(8);
+    for (const auto& device : {phone, smallPhone})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(device.dpi) + " dpi");
+            start(withLooks({codes.begin(), codes.end()}), device);
+            auto gallery = openGallery();
+            ASSERT_TRUE(gallery);
+            ASSERT_EQ(gallery->deleteMarks().size(), codes.size());
+            const double square = g->stage->minTouchSize();
+            ASSERT_GT(square, 0);
+            const zr::Point mark = gallery->deleteMarks().front()->getBounds(nullptr).center();
+            const zr::Rect cell = gallery->cells().front()->getBounds(nullptr);
+            tapAt(c.onCell ? zr::Point{mark.x, cell.y + cell.height - 20}
+                           : zr::Point{mark.x + c.dx * square, mark.y + c.dy * square});
+            g->runFor(1500);
+            const std::vector<std::string> rest(codes.begin() + 1, codes.end());
+            EXPECT_EQ(SavedLooks::codes(0), c.deletes ? rest : codes);
+            EXPECT_EQ(g->scene(), c.deletes ? "menu" : "show") << "the look opens on its show";
+        }
 }
 
 TEST_F(SavedLooksGame, ATapDressesTheDollAndLeavesOffWhatIsNoLongerOwned) {

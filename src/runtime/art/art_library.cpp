@@ -386,62 +386,90 @@ struct ArtLibrary::Impl {
                            });
         const Json& pages = field(root, "pages", "library");
         if (!pages.is_array()) fail("library.pages: not a list");
+        // The finer scales a magnified sprite may draw from: those above the one in use that
+        // are whole multiples of the one below them (1x, 2x, 4x ...).
+        std::vector<int> finer;
+        std::sort(have.begin(), have.end());
+        for (int s : have)
+            if (s > (finer.empty() ? art.scale_ : finer.back()) &&
+                s % (finer.empty() ? art.scale_ : finer.back()) == 0)
+                finer.push_back(s);
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            auto page = makePage(pages[i], i, art.scale_);
+            art.pages_.push_back(page);
+            art.all_.push_back(page);
+            int below = art.scale_;
+            for (int s : finer) {
+                // A fault in a finer page leaves the page without it, not the game without art.
+                std::shared_ptr<ImageSource> fine;
+                try {
+                    fine = makePage(pages[i], i, s);
+                } catch (const LoadError& e) {
+                    Log::write("Art: " + path + " " + e.what + "; that page is drawn from its " +
+                               std::to_string(below) + "x file at every size");
+                }
+                if (!fine) break;
+                page->setFiner(fine, s / below);
+                art.all_.push_back(fine);
+                page = fine;
+                below = s;
+            }
+        }
+    }
+
+    // Page `i` at `scale`; a fault throws a LoadError.
+    std::shared_ptr<ImageSource> makePage(const Json& entry, std::size_t i, int scale) {
+        const std::string w = "page " + std::to_string(i);
+        const Json& size = field(entry, "size", w);
+        if (!size.is_array() || size.size() != 2) fail(w + ".size: not [width, height]");
+        const std::string key = std::to_string(scale);
+        const Json& files = field(entry, "files", w);
+        const int width = intIn(size[0], 1, PixelBuffer::kMaxSide / scale, w + ".size");
+        const int height = intIn(size[1], 1, PixelBuffer::kMaxSide / scale, w + ".size");
+        const std::string file = textOf(field(files, key.c_str(), w + ".files"), w + ".files");
+        if (!safeRelative(file))
+            fail(w + ": file name \"" + file + "\" is not a plain relative path");
+        const std::string full = resolve(file);
         // A decoder handed in (tests) reads the PNGs; the packed files are the default's.
         const bool usePacked = !options.decode && options.packedPages;
         auto decode = options.decode ? options.decode : defaultDecode;
-        const int scale = art.scale_;
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            const std::string w = "page " + std::to_string(i);
-            const Json& size = field(pages[i], "size", w);
-            if (!size.is_array() || size.size() != 2) fail(w + ".size: not [width, height]");
-            const int width = intIn(size[0], 1, PixelBuffer::kMaxSide / scale, w + ".size");
-            const int height = intIn(size[1], 1, PixelBuffer::kMaxSide / scale, w + ".size");
-            const Json& files = field(pages[i], "files", w);
-            const std::string file =
-                textOf(field(files, std::to_string(scale).c_str(), w + ".files"), w + ".files");
-            if (!safeRelative(file))
-                fail(w + ": file name \"" + file + "\" is not a plain relative path");
-            const std::string full = resolve(file);
-            std::string packed;
-            if (usePacked && pages[i].contains("packed")) {
-                const Json& p = pages[i]["packed"];
-                const std::string key = std::to_string(scale);
-                if (p.is_object() && p.contains(key)) {
-                    packed = textOf(p[key], w + ".packed");
-                    if (!safeRelative(packed))
-                        fail(w + ": file name \"" + packed + "\" is not a plain relative path");
-                    packed = resolve(packed);
-                }
+        std::string packed;
+        if (usePacked && entry.contains("packed")) {
+            const Json& p = entry["packed"];
+            if (p.is_object() && p.contains(key)) {
+                packed = textOf(p[key], w + ".packed");
+                if (!safeRelative(packed))
+                    fail(w + ": file name \"" + packed + "\" is not a plain relative path");
+                packed = resolve(packed);
             }
-            const int pw = width * scale, ph = height * scale;
-            // The page's own file (the packed one where there is one) may still be on its way.
-            const std::string own = packed.empty() ? full : packed;
-            std::function<bool()> arriving;
-            if (options.arriving) arriving = [test = options.arriving, own] { return test(own); };
-            auto png = [=]() {
-                if (packed.empty() && arriving && arriving()) return std::shared_ptr<PixelBuffer>();
-                auto px = decode(full);
-                if (!px) {
-                    Log::write("Art: atlas page " + full + " cannot be read");
-                    return std::shared_ptr<PixelBuffer>();
-                }
-                if (px->width() != pw || px->height() != ph) {
-                    Log::write("Art: atlas page " + full + " is " + std::to_string(px->width()) +
-                               "x" + std::to_string(px->height()) + ", the library expects " +
-                               std::to_string(pw) + "x" + std::to_string(ph));
-                    return std::shared_ptr<PixelBuffer>();
-                }
-                return px;
-            };
-            if (packed.empty())
-                art.pages_.push_back(std::make_shared<ImageSource>(pw, ph, png));
-            else
-                art.pages_.push_back(std::make_shared<ImageSource>(
-                    pw, ph,
-                    std::make_unique<PackedPage>(packed, full, png, pw, ph, options.parallel,
-                                                 arriving)));
-            if (arriving) art.pages_.back()->setArriving(arriving);
         }
+        const int pw = width * scale, ph = height * scale;
+        // The page's own file (the packed one where there is one) may still be on its way.
+        const std::string own = packed.empty() ? full : packed;
+        std::function<bool()> arriving;
+        if (options.arriving) arriving = [test = options.arriving, own] { return test(own); };
+        auto png = [=]() {
+            if (packed.empty() && arriving && arriving()) return std::shared_ptr<PixelBuffer>();
+            auto px = decode(full);
+            if (!px) {
+                Log::write("Art: atlas page " + full + " cannot be read");
+                return std::shared_ptr<PixelBuffer>();
+            }
+            if (px->width() != pw || px->height() != ph) {
+                Log::write("Art: atlas page " + full + " is " + std::to_string(px->width()) + "x" +
+                           std::to_string(px->height()) + ", the library expects " +
+                           std::to_string(pw) + "x" + std::to_string(ph));
+                return std::shared_ptr<PixelBuffer>();
+            }
+            return px;
+        };
+        auto page = packed.empty() ? std::make_shared<ImageSource>(pw, ph, png)
+                                   : std::make_shared<ImageSource>(
+                                         pw, ph,
+                                         std::make_unique<PackedPage>(packed, full, png, pw, ph,
+                                                                      options.parallel, arriving));
+        if (arriving) page->setArriving(arriving);
+        return page;
     }
 
     void readDrawings(const Json& root) {
@@ -744,19 +772,19 @@ std::shared_ptr<ArtLibrary> ArtLibrary::load(const std::string& path, Library& i
 
 std::size_t ArtLibrary::loadedPages() const {
     return std::size_t(
-        std::count_if(pages_.begin(), pages_.end(), [](auto& p) { return p->loaded(); }));
+        std::count_if(all_.begin(), all_.end(), [](auto& p) { return p->loaded(); }));
 }
 
 std::size_t ArtLibrary::loadedBytes() const {
     std::size_t bytes = 0;
-    for (const auto& p : pages_)
+    for (const auto& p : all_)
         bytes += p->loadedBytes();
     return bytes;
 }
 
 std::uint64_t ArtLibrary::latestUse() const {
     std::uint64_t latest = 0;
-    for (const auto& p : pages_)
+    for (const auto& p : all_)
         latest = std::max(latest, p->lastUse());
     return latest;
 }
@@ -764,7 +792,7 @@ std::uint64_t ArtLibrary::latestUse() const {
 std::size_t ArtLibrary::releaseUnused(std::uint64_t idleTicks) {
     const std::uint64_t latest = latestUse();
     std::size_t released = 0;
-    for (auto& p : pages_) {
+    for (auto& p : all_) {
         if (!p->loaded()) continue;
         if (p->lastUse() == 0 || p->lastUse() + idleTicks < latest) {
             p->release();
@@ -777,7 +805,7 @@ std::size_t ArtLibrary::releaseUnused(std::uint64_t idleTicks) {
 std::size_t ArtLibrary::trimTo(std::size_t bytes) {
     const std::uint64_t latest = latestUse();
     std::vector<ImageSource*> loaded;
-    for (auto& p : pages_)
+    for (auto& p : all_)
         if (p->loaded()) loaded.push_back(p.get());
     std::sort(loaded.begin(), loaded.end(),
               [](auto* a, auto* b) { return a->lastUse() < b->lastUse(); });
@@ -793,14 +821,14 @@ std::size_t ArtLibrary::trimTo(std::size_t bytes) {
 }
 
 std::size_t ArtLibrary::releaseIdle(std::int64_t nowMs, std::int64_t idleMs) {
-    if (seenTick_.size() != pages_.size()) {
-        seenTick_.assign(pages_.size(), 0);
-        seenAtMs_.assign(pages_.size(), nowMs);
+    if (seenTick_.size() != all_.size()) {
+        seenTick_.assign(all_.size(), 0);
+        seenAtMs_.assign(all_.size(), nowMs);
     }
     const std::uint64_t latest = latestUse();
     std::size_t released = 0;
-    for (std::size_t i = 0; i < pages_.size(); ++i) {
-        ImageSource& p = *pages_[i];
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+        ImageSource& p = *all_[i];
         // Drawn since the previous call, or still drawn by the latest frame: in use now.
         if (p.lastUse() != seenTick_[i] || (p.loaded() && p.lastUse() == latest)) {
             seenTick_[i] = p.lastUse();

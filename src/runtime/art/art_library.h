@@ -67,10 +67,13 @@ class ArtLibrary {
     static std::shared_ptr<ArtLibrary> load(const std::string& path, Library& into,
                                             const ArtLoadOptions& options = {});
 
-    // The atlas scale in use (1 or 2).
+    // The atlas scale in use (1 or 2): every drawing is on a page of that scale.
     int scale() const { return scale_; }
     std::size_t pageCount() const { return pages_.size(); }
     const std::shared_ptr<ImageSource>& page(std::size_t i) const { return pages_[i]; }
+    // Each page at the library's finer scales hangs on it (ImageSource::finer), for sprites
+    // drawn much larger than the scale in use (a zoomed face); those pages decode only when
+    // drawn, and the counts and releases below cover them as well.
     std::size_t loadedPages() const;
     // Bytes held by decoded pages.
     std::size_t loadedBytes() const;
@@ -99,6 +102,8 @@ class ArtLibrary {
     ArtLibrary() = default;
     int scale_ = 1;
     std::vector<std::shared_ptr<ImageSource>> pages_;
+    // pages_ and their finer versions.
+    std::vector<std::shared_ptr<ImageSource>> all_;
     // Per page, for releaseIdle: the render tick it was last seen drawn at, and when.
     std::vector<std::uint64_t> seenTick_;
     std::vector<std::int64_t> seenAtMs_;

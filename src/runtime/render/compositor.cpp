@@ -27,8 +27,9 @@ constexpr double kFullRedrawShare = 0.6;
 // Runs of still content are kept rasterised only once they have stayed still this many frames,
 // so content that changes every other frame does not churn caches.
 constexpr int kBandStillFrames = 3;
-// A run of still content whose box would be more than this many times the pixels of its parts
-// is cut into several kept pictures.
+// A run of still content is cut into several kept pictures where taking in the next part would
+// make its box more than this many times the box it had plus the part's own: parts that overlap
+// (a bar and the thumbnails on it) count once.
 constexpr std::int64_t kSparseRunShare = 3;
 // Cached runs may hold at most this many frames' worth of pixels.
 constexpr int kBandBudgetFrames = 4;
@@ -163,6 +164,21 @@ std::pair<double, double> axisScales(const Matrix& m) {
     return {std::min(u, v), std::max(u, v)};
 }
 
+// The space a layer keeps its pixels in ("layer space"), from the layer's present placement
+// alone, so that the layer holds the same pixels whatever frames were drawn before: its
+// parent's placement, where the object's own transform is the identity. The own transform (a
+// breath, a small move or turn) is applied when the layer is drawn; at rest the layer lands
+// pixel for pixel where the subtree would. An own transform that stretches by more than a
+// fifth would blur if resampled: its stretch and turn then go into the layer's space as well
+// (the layer is drawn anew whenever they change), and only its offset is applied.
+Matrix layerSpace(const DrawCommand& group) {
+    const Matrix& own = group.ownMatrix;
+    const auto [lo, hi] = axisScales(own);
+    const bool near = lo >= 0.8 && hi <= 1.25;
+    return snapped(near ? group.parentMatrix
+                        : group.parentMatrix * Matrix{own.a, own.b, own.c, own.d, 0, 0});
+}
+
 }  // namespace
 
 struct Compositor::State {
@@ -212,22 +228,43 @@ struct Compositor::State {
         std::uint64_t lastFrame = 0;  // that frame's number for this compositor
     };
     std::unordered_map<const DisplayObject*, GroupCache> groups;
-    // Subtrees kept as layers (cacheAsLayer): their content drawn in the space the group had
-    // when the layer was made ("layer space": device pixels of that moment), kept up to date
-    // region by region, and drawn into frames through the group's transform since.
+    // Subtrees kept as layers (cacheAsLayer): their content drawn in layer space (see
+    // layerSpace), kept up to date region by region, and drawn into frames through the group's
+    // transform from there.
     struct LayerCache {
         raster::OwnedSurface pixels;
         bool built = false;
         bool usable = false;  // this frame: drawn from the layer (else as a plain group)
-        Matrix origin;        // the group's matrix when the layer was made
+        Matrix origin;        // the group's own space to layer space
         DrawList list;        // this frame's content, placed in layer space
         PreparedList prepared;
         ChangeTracker tracker;
         render::DirtyRegion dirty;
         std::vector<IntRect> rects;
+        // A long stretch of opaque pixels in each row of the layer (surface columns): the
+        // longest when the row was last looked at whole.
+        std::vector<raster::Span> opaque;
         std::uint64_t lastUsed = 0, lastFrame = 0;
     };
     std::unordered_map<const DisplayObject*, LayerCache> layers;
+    // This frame's layers that are top-level stretches of their own, and where each paints
+    // opaque pixels into the frame: what lies beneath there (the background's kept picture, a
+    // layer lower down) is painted over, so it need not be drawn.
+    struct Occluder {
+        int segment = 0;  // its place in `plan`
+        const DisplayObject* object = nullptr;
+        bool solid = false;  // drawn as it is (no colour, mask or blend), rows only
+        int y0 = 0;          // the frame row of rows[0]
+        std::vector<raster::Span> rows;
+        raster::Span at(int y) const {
+            return solid && y >= y0 && y < y0 + static_cast<int>(rows.size())
+                       ? rows[static_cast<std::size_t>(y - y0)]
+                       : raster::Span{};
+        }
+    };
+    std::vector<Occluder> occluders;  // the first liveOccluders are this frame's (kept storage)
+    std::size_t liveOccluders = 0;
+    std::vector<raster::Span> coverRows;  // scratch of coverAbove
     std::uint64_t frameNumber = 0;
     // Bytes every kept picture (runs and subtrees) may hold together, and what they hold.
     std::size_t keptBudget = Compositor::kDefaultKeptPictureBudget;
@@ -352,27 +389,37 @@ class Executor {
     void sprite(const DrawSprite& s, const Matrix& m, const raster::PixelColor& color,
                 const Surface& dst, const IntRect& clip) {
         if (!s.image || s.source.isEmpty()) return;
-        s.image->setLastUse(counter_);
-        const double sx = s.dest.width / s.source.width, sy = s.dest.height / s.source.height;
-        const Matrix imageToLocal{
-            sx, 0, 0, sy, s.dest.x - s.source.x * sx, s.dest.y - s.source.y * sy};
+        // Magnified enough, the sprite draws from a finer page of the same picture; when that
+        // page cannot be loaded, from its own.
+        const DrawSprite::Pick pick = s.pick(m);
+        if (!spriteFrom(*pick.image, pick.source, s.dest, m, color, dst, clip) &&
+            pick.image != s.image.get())
+            spriteFrom(*s.image, s.source, s.dest, m, color, dst, clip);
+    }
+
+    // Draws `src` of `image` onto `dest` (local units); false when the pixels could not be had.
+    bool spriteFrom(ImageSource& image, const IntRect& src, const Rect& dest, const Matrix& m,
+                    const raster::PixelColor& color, const Surface& dst, const IntRect& clip) {
+        image.setLastUse(counter_);
+        const double sx = dest.width / src.width, sy = dest.height / src.height;
+        const Matrix imageToLocal{sx, 0, 0, sy, dest.x - src.x * sx, dest.y - src.y * sy};
         // Only the part of the picture that lands inside the clip is loaded (with a pixel or
         // two around it for filtering): a picture half off the screen, or redrawn in a small
         // changed region, decodes no more of its page than is seen.
         const Matrix toImage = (m * imageToLocal).inverted();
         const Rect clipRect{double(clip.x) - 2, double(clip.y) - 2, double(clip.width) + 4,
                             double(clip.height) + 4};
-        const Rect source{double(s.source.x), double(s.source.y), double(s.source.width),
-                          double(s.source.height)};
+        const Rect source{double(src.x), double(src.y), double(src.width), double(src.height)};
         const Rect inside = toImage.apply(clipRect).intersected(source);
-        const IntRect seen = raster::intersect(s.source, raster::roundOut(inside, 2));
-        if (seen.isEmpty()) return;
-        const auto& px = s.image->pixels(seen);
-        if (!px || px->disposed()) return;
-        const IntRect region = raster::intersect(s.source, px->rect());
-        if (region.isEmpty()) return;
+        const IntRect seen = raster::intersect(src, raster::roundOut(inside, 2));
+        if (seen.isEmpty()) return true;
+        const auto& px = image.pixels(seen);
+        if (!px || px->disposed()) return false;
+        const IntRect region = raster::intersect(src, px->rect());
+        if (region.isEmpty()) return true;
         raster::drawImage(dst, clip, raster::Image{px->data(), px->width(), region},
                           m * imageToLocal, color, filterFor(true));
+        return true;
     }
 
     void group(const PreparedList& p, int i, int e, const Surface& dst, const IntRect& area) {
@@ -405,8 +452,8 @@ class Executor {
         if (pooled) st_.release();
     }
 
-    // Draws a subtree kept as a layer through the transform that moved it since the layer was
-    // made; false when it has to be drawn as a plain group instead.
+    // Draws a subtree kept as a layer through the transform from layer space to the frame;
+    // false when it has to be drawn as a plain group instead.
     bool drawLayer(const PreparedList& p, int i, int e, const Surface& dst, const IntRect& area,
                    const raster::PixelColor& color) {
         const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
@@ -414,12 +461,18 @@ class Executor {
         if (lc.lastUsed != counter_) updateLayer(p, i, e, lc);
         if (!lc.usable) return false;
         const Surface& s = lc.pixels.surface;
-        const Matrix toDevice = snapped(b.matrix * lc.origin.inverted() *
-                                        Matrix::translation(double(s.area.x), double(s.area.y)));
+        const Matrix toDevice = layerToDevice(b, lc);
         const raster::Image im{s.px, s.stride, {0, 0, s.area.width, s.area.height}};
         const raster::Filter filter = filterFor(true);
         if (b.maskList < 0 && b.blend == BlendMode::Normal) {
-            raster::drawImage(dst, area, im, toDevice, color, filter);
+            // Where a layer drawn later paints opaque pixels, this one need not be drawn.
+            const raster::Covered* covered = nullptr;
+            raster::Covered cover;
+            for (std::size_t k = 0; k < st_.liveOccluders; ++k) {
+                const auto& o = st_.occluders[k];
+                if (o.object == b.object && coverAbove(o.segment, area, cover)) covered = &cover;
+            }
+            raster::drawImage(dst, area, im, toDevice, color, filter, covered);
             return true;
         }
         // A mask or an eraser combines the group's pixels as a whole: place the layer first.
@@ -442,9 +495,75 @@ class Executor {
         return true;
     }
 
+  public:
+    // Layer space, as placed in the surface of the layer's pixels, to the frame.
+    static Matrix layerToDevice(const DrawCommand& b, const Compositor::State::LayerCache& lc) {
+        const Surface& s = lc.pixels.surface;
+        return snapped(b.matrix * lc.origin.inverted() *
+                       Matrix::translation(double(s.area.x), double(s.area.y)));
+    }
+
+    // Brings the layer of the group at i up to date and finds where it paints opaque pixels
+    // into the frame.
+    void occluder(const PreparedList& p, int i, int e, Compositor::State::Occluder& o) {
+        const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
+        o.solid = false;
+        const raster::PixelColor color(b.color);
+        if (color.invisible() || !useGroupCaches_) return;
+        auto& lc = st_.layers[b.object];
+        if (lc.lastUsed != counter_) updateLayer(p, i, e, lc);
+        if (!lc.usable || color.kind() != raster::PixelColor::Kind::Identity || b.maskList >= 0 ||
+            b.blend != BlendMode::Normal || filterFor(true) != raster::Filter::Bilinear)
+            return;
+        // Within the group's bounds (cut to its clip), as the group is drawn.
+        const IntRect area = raster::intersect(p.bounds[static_cast<std::size_t>(i)], frame_);
+        if (area.isEmpty()) return;
+        const Matrix toDevice = layerToDevice(b, lc);
+        const int rows = lc.pixels.surface.area.height;
+        o.y0 = area.y;
+        o.rows.resize(static_cast<std::size_t>(area.height));
+        bool any = false;
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            raster::Span sp = raster::opaqueSpan(toDevice, lc.opaque.data(), rows, y);
+            sp = {std::max(sp.x0, area.x), std::min(sp.x1, area.x + area.width)};
+            if (sp.empty()) sp = {};
+            any = any || !sp.empty();
+            o.rows[static_cast<std::size_t>(y - area.y)] = sp;
+        }
+        o.solid = any;
+    }
+
+    // What the solid layers above the stretch `segment` of the plan cover in the rows of
+    // `area`; false when they cover nothing there.
+    bool coverAbove(int segment, const IntRect& area, raster::Covered& out) {
+        const auto live = st_.occluders.begin() + static_cast<std::ptrdiff_t>(st_.liveOccluders);
+        const bool any = std::any_of(st_.occluders.begin(), live,
+                                     [&](const auto& o) { return o.solid && o.segment > segment; });
+        if (!any || area.isEmpty()) return false;
+        auto& rows = st_.coverRows;
+        rows.assign(static_cast<std::size_t>(area.height), raster::Span{});
+        for (int y = area.y; y < area.y + area.height; ++y) {
+            raster::Span c;
+            for (auto it = st_.occluders.begin(); it != live; ++it) {
+                const auto& o = *it;
+                if (o.segment <= segment) continue;
+                const raster::Span sp = o.at(y);
+                if (sp.empty()) continue;
+                if (c.empty() || (sp.x0 <= c.x1 && sp.x1 >= c.x0))
+                    c = c.empty() ? sp : raster::Span{std::min(c.x0, sp.x0), std::max(c.x1, sp.x1)};
+                else if (sp.x1 - sp.x0 > c.x1 - c.x0)
+                    c = sp;  // apart: the longer one
+            }
+            rows[static_cast<std::size_t>(y - area.y)] = c;
+        }
+        out = {area.y, rows.data(), area.height};
+        return true;
+    }
+
+  private:
     // Brings a layer up to date for this frame: its content placed in layer space, then what
-    // changed there redrawn (all of it when the layer is new, has grown out of its pixels or
-    // would be stretched too far).
+    // changed there redrawn (all of it when the layer is new, its space changed or it has grown
+    // out of its pixels).
     void updateLayer(const PreparedList& p, int i, int e, Compositor::State::LayerCache& lc) {
         const DrawCommand& b = p.list->commands[static_cast<std::size_t>(i)];
         lc.lastUsed = counter_;
@@ -464,13 +583,11 @@ class Executor {
                 return;
             }
         }
-        bool whole = !lc.built;
-        if (!whole) {
-            const auto [lo, hi] = axisScales(g * lc.origin.inverted());
-            whole = lo < 0.8 || hi > 1.25;
-        }
-        if (whole) lc.origin = g;
-        const Matrix toLayer = lc.origin * g.inverted();
+        const Matrix space = layerSpace(b);
+        if (!space.isInvertible()) return;
+        const bool whole = !lc.built || !(space == lc.origin);
+        lc.origin = space;
+        const Matrix toLayer = space * g.inverted();
 
         // This frame's content in layer space.
         DrawList& list = lc.list;
@@ -538,12 +655,27 @@ class Executor {
         lc.dirty.rects(lc.rects);
         // Nothing inside a layer is itself kept: the layer is the kept picture.
         Executor inner(st_, stats_, quality_, counter_, false, s.area);
+        if (whole) lc.opaque.assign(static_cast<std::size_t>(s.area.height), raster::Span{});
         for (IntRect r : lc.rects) {
             r.x += s.area.x;
             r.y += s.area.y;
             raster::clear(s, r);
             inner.run(lp, 0, lp.size(), s, r);
             stats_.layerPixels += std::int64_t(r.width) * r.height;
+            // A row's stretch of opaque pixels that stays opaque where it was redrawn (the lips
+            // inside the face) still holds; otherwise the row is looked at whole.
+            const int c0 = r.x - s.area.x, c1 = c0 + r.width;
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                raster::Span& o = lc.opaque[static_cast<std::size_t>(y - s.area.y)];
+                if (!whole && !o.empty()) {
+                    const std::uint32_t* row = s.row(y);
+                    bool still = true;
+                    for (int x = std::max(o.x0, c0); x < std::min(o.x1, c1) && still; ++x)
+                        still = (row[x] >> 24) == 255;
+                    if (still) continue;
+                }
+                o = raster::opaqueRun(s, y);
+            }
         }
         lc.built = true;
         lc.usable = true;
@@ -666,7 +798,9 @@ void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>&
         if (y0 > r.y) drawRegion(ex, p, plan, target, {r.x, r.y, r.width, y0 - r.y}, stats);
         const IntRect hidden{r.x, y0, r.width, y1 - y0};
         stats.hiddenPixels += std::int64_t(hidden.width) * hidden.height;
-        raster::copy(target, hidden, band->pixels.surface);
+        raster::Covered cover;
+        raster::copy(target, hidden, band->pixels.surface,
+                     ex.coverAbove(k, hidden, cover) ? &cover : nullptr);
         for (std::size_t j = static_cast<std::size_t>(k) + 1; j < plan.size(); ++j) {
             const Segment& s = plan[j];
             if (s.band)
@@ -688,8 +822,10 @@ void drawRegion(Executor& ex, const PreparedList& p, const std::vector<Segment>&
     for (const Segment& s : plan) {
         if (s.band) {
             // At the bottom the picture only needs copying; higher up it is painted over.
+            raster::Covered cover;
             if (first)
-                raster::copy(target, r, s.band->pixels.surface);
+                raster::copy(target, r, s.band->pixels.surface,
+                             ex.coverAbove(0, r, cover) ? &cover : nullptr);
             else
                 raster::composite(target, r, s.band->pixels.surface, raster::PixelColor{}, nullptr,
                                   raster::Composite::Over);
@@ -748,6 +884,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
             std::size_t(frame.width) * std::size_t(frame.height) * sizeof(std::uint32_t) * 5 / 2);
 
     st.list.clear();
+    st.liveOccluders = 0;
     DrawListOptions opt;
     opt.skipRootAppearance = true;
     buildDrawList(stage, Matrix{}, st.list, opt);
@@ -785,7 +922,6 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
         int i = 0;
         int runBegin = -1;
         IntRect runArea;  // of the open run, in the frame
-        std::int64_t runPixels = 0;
         auto closeRun = [&](int end) {
             if (runBegin < 0) return;
             Segment seg{runBegin, end, nullptr};
@@ -842,10 +978,14 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
             // An eraser at the top level clears whatever lies beneath it, so the stretches on
             // either side of it cannot be combined into one picture.
             const bool barrier = c.op == DrawCommand::Op::BeginGroup && c.blend == BlendMode::Erase;
+            // A layer is a kept picture of its own: a run of still content taking it in would
+            // hold the figure twice, and be made again each time the figure rests (between two
+            // breaths) while the run without it is let go.
+            const bool layer = c.op == DrawCommand::Op::BeginGroup && c.layer;
             const IntRect unitArea =
                 raster::intersect(p.bounds[static_cast<std::size_t>(i)], frame);
             const std::int64_t unitPixels = std::int64_t(unitArea.width) * unitArea.height;
-            if (unitChanged || barrier) {
+            if (unitChanged || barrier || layer) {
                 closeRun(i);
                 plan.push_back({i, end, nullptr});
             } else {
@@ -855,6 +995,7 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
                 if (runBegin >= 0) {
                     const IntRect joined = raster::unite(runArea, unitArea);
                     const std::int64_t joinedPixels = std::int64_t(joined.width) * joined.height;
+                    const std::int64_t runPixels = std::int64_t(runArea.width) * runArea.height;
                     if (joinedPixels > kSparseRunShare * (runPixels + unitPixels) &&
                         joinedPixels > std::int64_t(frame.width) * frame.height / 16)
                         closeRun(i);
@@ -862,10 +1003,8 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
                 if (runBegin < 0) {
                     runBegin = i;
                     runArea = {};
-                    runPixels = 0;
                 }
                 runArea = raster::unite(runArea, unitArea);
-                runPixels += unitPixels;
             }
             i = end;
         }
@@ -874,6 +1013,15 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     std::erase_if(st.bands, [&](const auto& kv) { return kv.second.lastSeen != seen; });
     std::erase_if(st.groups,
                   [&](const auto& kv) { return kv.second.lastFrame + 2 < st.frameNumber; });
+    // A layer stays while its subtree is on the stage, drawn this frame or not: a figure at rest
+    // between two breaths is not redrawn, and making its layer again when the next breath
+    // starts would cost that frame the whole subtree.
+    for (int k = 0; k < n; ++k) {
+        const DrawCommand& c = st.list.commands[static_cast<std::size_t>(k)];
+        if (c.op != DrawCommand::Op::BeginGroup || !c.layer) continue;
+        if (auto it = st.layers.find(c.object); it != st.layers.end())
+            it->second.lastFrame = st.frameNumber;
+    }
     std::erase_if(st.layers,
                   [&](const auto& kv) { return kv.second.lastFrame + 2 < st.frameNumber; });
     st.keptBytes = keptPictureBytes();
@@ -889,6 +1037,19 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
         rects.push_back(frame);
     else
         st.dirty.rects(rects);
+    // The layers that are stretches of their own, and where they paint opaque pixels.
+    if (!rects.empty()) {
+        for (int k = 0; k < static_cast<int>(plan.size()); ++k) {
+            const Segment& seg = plan[static_cast<std::size_t>(k)];
+            const DrawCommand& c = st.list.commands[static_cast<std::size_t>(seg.begin)];
+            if (seg.band || c.op != DrawCommand::Op::BeginGroup || !c.layer) continue;
+            if (st.liveOccluders == st.occluders.size()) st.occluders.emplace_back();
+            State::Occluder& o = st.occluders[st.liveOccluders++];
+            o.segment = k;
+            o.object = c.object;
+            ex.occluder(p, seg.begin, seg.end - 1, o);
+        }
+    }
     int x0 = frame.width, y0 = frame.height, x1 = 0, y1 = 0;
     for (const IntRect& r : rects) {
         drawRegion(ex, p, plan, surface, r, stats_);

@@ -63,6 +63,13 @@ inline std::uint32_t bilerp(std::uint32_t t00, std::uint32_t t10, std::uint32_t 
     return compact((left * (256 - wx) + right * wx + kRound) >> 8);
 }
 
+// bilerp() with no weight across: t (upper) and b (lower) blended with weight w (0..255) of b.
+inline std::uint32_t lerpRows(std::uint32_t t, std::uint32_t b, std::uint32_t w) {
+    constexpr std::uint64_t kRound = 0x0080008000800080ull;
+    constexpr std::uint64_t kLanes = 0x00ff00ff00ff00ffull;
+    return compact(((expand(t) * (256 - w) + expand(b) * w + kRound) >> 8) & kLanes);
+}
+
 #if defined(__SSE2__) && !defined(ZR_PORTABLE_PIXELS)
 // The same blend as bilerp() for texels that are all inside the picture: the pair at
 // row0[0..1] over the pair at row1[0..1], two texels' channels per register.

@@ -107,9 +107,11 @@ std::uint64_t commandSignature(const PreparedList& p, int i, double ox, double o
             h.add(cmd.object->changeStamp());
             for (const auto& sc : static_cast<const Shape*>(cmd.object)->graphics().commands()) {
                 if (const auto* s = std::get_if<DrawSprite>(&sc)) {
-                    if (s->image && ctx.tick) s->image->setLastUse(ctx.tick);
-                    if (s->image && s->image->loaded()) {
-                        const auto& px = s->image->held();
+                    // The page this draw takes its pixels from (a finer one when magnified).
+                    ImageSource* image = s->pick(cmd.matrix).image;
+                    if (image && ctx.tick) image->setLastUse(ctx.tick);
+                    if (image && image->loaded()) {
+                        const auto& px = image->held();
                         h.addPtr(px.get());
                         if (px) h.add(px->version());
                     }

@@ -388,6 +388,78 @@ ZR_KERNEL void drawAxisAligned(const Surface& dst, const IntRect& area, const Im
     }
 }
 
+// A picture at whole pixels across (x scale 1, whole-pixel x offset) and anywhere down: each
+// texel column lands on one pixel column, so every pixel takes the texel above and the texel
+// below with the row's weight (what the axis-aligned path computes with no weight across).
+template <class Put>
+ZR_KERNEL void drawRows(const Surface& dst, const IntRect& area, const Image& im, const Matrix& inv,
+                        int dx, Put put, Filter filter, const Covered* covered) {
+    const Texels tx(im);
+    const int x0 = std::max(area.x, tx.x0 + dx), x1 = std::min(area.x + area.width, tx.x1 + dx);
+    if (x1 <= x0) return;
+    const int n = x1 - x0;
+    // A missing row (above or below the picture) reads as clear; pixels through a colour
+    // transform are first filtered into a row of their own.
+    static thread_local std::vector<std::uint32_t> clearRow, filtered;
+    if (clearRow.size() < static_cast<std::size_t>(n)) clearRow.assign(std::size_t(n), 0u);
+    if constexpr (!Put::kPairs) filtered.resize(static_cast<std::size_t>(n));
+    auto texels = [&](int y) {
+        return im.pixels + static_cast<std::ptrdiff_t>(y) * im.stride + (x0 - dx);
+    };
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const double v = inv.d * (y + 0.5) + inv.ty;
+        std::uint32_t* d = dst.at(x0, y);
+        // The row in at most two pieces, [piece[0], piece[1]) and [piece[2], piece[3]): on
+        // either side of what is painted over later.
+        int piece[4] = {0, n, n, n};
+        if (covered) {
+            const Span c = covered->at(y);
+            if (!c.empty() && c.x0 < x1 && c.x1 > x0) {
+                piece[1] = std::max(c.x0, x0) - x0;
+                piece[2] = std::min(c.x1, x1) - x0;
+            }
+        }
+        if (filter == Filter::Nearest) {
+            const int ty = static_cast<int>(std::floor(v - kNearestBias));
+            if (ty < tx.y0 || ty >= tx.y1) continue;
+            const std::uint32_t* s = texels(ty);
+            for (int k = 0; k < 4; k += 2) {
+                const int a = piece[k], len = piece[k + 1] - a;
+                if (len <= 0) continue;
+                if constexpr (Put::kPairs) {
+                    spans::over(d + a, s + a, len, put.pairAlpha());
+                } else {
+                    for (int i = a; i < a + len; ++i)
+                        if (s[i]) put(d + i, s[i]);
+                }
+            }
+            continue;
+        }
+        const std::int64_t f = std::llround((v - 0.5) * 65536.0);
+        const int ty = static_cast<int>(f >> 16);
+        const std::uint32_t wy = static_cast<std::uint32_t>((f >> 8) & 255);
+        const bool r0 = ty >= tx.y0 && ty < tx.y1, r1 = ty + 1 >= tx.y0 && ty + 1 < tx.y1;
+        if (!r0 && (!r1 || wy == 0)) continue;
+        const std::uint32_t* top = r0 ? texels(ty) : clearRow.data();
+        const std::uint32_t* bottom = r1 ? texels(ty + 1) : clearRow.data();
+        for (int k = 0; k < 4; k += 2) {
+            const int a = piece[k], len = piece[k + 1] - a;
+            if (len <= 0) continue;
+            if constexpr (Put::kPairs) {
+                if (wy == 0)
+                    spans::over(d + a, top + a, len, put.pairAlpha());
+                else
+                    spans::rowsOver(top + a, bottom + a, wy, put.pairAlpha(), d + a, len);
+            } else {
+                std::fill(filtered.begin(), filtered.begin() + len, 0u);
+                spans::rowsOver(top + a, bottom + a, wy, 255, filtered.data(), len);
+                for (int i = 0; i < len; ++i)
+                    if (filtered[std::size_t(i)]) put(d + a + i, filtered[std::size_t(i)]);
+            }
+        }
+    }
+}
+
 // Steps k in [lo, hi) for which lowest <= start + k * step < limit (integer arithmetic, so the
 // answer agrees exactly with the stepping loop that uses it).
 void narrowSteps(std::int64_t start, std::int64_t step, std::int64_t lowest, std::int64_t limit,
@@ -515,7 +587,8 @@ bool nearInteger(double v, double& out) {
 }  // namespace
 
 void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
-               const Matrix& imageToDevice, const PixelColor& color, Filter filter) {
+               const Matrix& imageToDevice, const PixelColor& color, Filter filter,
+               const Covered* covered) {
     if (!im.pixels || im.region.isEmpty() || color.invisible()) return;
     if (!imageToDevice.isInvertible()) return;
     const Rect region{double(im.region.x), double(im.region.y), double(im.region.width),
@@ -537,6 +610,12 @@ void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
             withPut(color, [&](auto put) { drawTranslated(dst, a, im, int(dx), int(dy), put); });
         return;
     }
+    if (m.a == 1 && m.b == 0 && m.c == 0 && nearInteger(m.tx, dx) && std::abs(dx) < 1e8) {
+        // Whole pixels across, stretched or moved by a fraction down: rows only.
+        withPut(color,
+                [&](auto put) { drawRows(dst, area, im, inv, int(dx), put, filter, covered); });
+        return;
+    }
     if (m.b == 0 && m.c == 0) {
         // Scaling without turning: columns and rows each take their texels from a table.
         if (filter == Filter::Nearest) {
@@ -548,6 +627,44 @@ void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
         return;
     }
     withPut(color, [&](auto put) { drawAffine(dst, area, im, inv, put, filter); });
+}
+
+Span opaqueSpan(const Matrix& m, const Span* opaque, int imageRows, int y) {
+    double dx;
+    if (m.a != 1 || m.b != 0 || m.c != 0 || !nearInteger(m.tx, dx) || !(std::abs(dx) < 1e8) ||
+        !m.isInvertible())
+        return {};
+    // The row's texels and weight exactly as drawRows finds them.
+    const Matrix inv = m.inverted();
+    const double v = inv.d * (y + 0.5) + inv.ty;
+    if (!(std::abs(v) < 1e9)) return {};
+    const std::int64_t f = std::llround((v - 0.5) * 65536.0);
+    const std::int64_t ty = f >> 16;
+    const bool blended = ((f >> 8) & 255) != 0;
+    if (ty < 0 || ty >= imageRows || (blended && ty + 1 >= imageRows)) return {};
+    Span s = opaque[ty];
+    if (blended) {
+        // Two opaque texels blend to an opaque pixel.
+        const Span& below = opaque[ty + 1];
+        s = {std::max(s.x0, below.x0), std::min(s.x1, below.x1)};
+    }
+    if (s.empty()) return {};
+    return {s.x0 + int(dx), s.x1 + int(dx)};
+}
+
+Span opaqueRun(const Surface& s, int y) {
+    const std::uint32_t* row = s.row(y);
+    Span best;
+    int start = -1;
+    for (int x = 0; x <= s.area.width; ++x) {
+        const bool solid = x < s.area.width && (row[x] >> 24) == 255;
+        if (solid && start < 0) start = x;
+        if (!solid && start >= 0) {
+            if (x - start > best.x1 - best.x0) best = {start, x};
+            start = -1;
+        }
+    }
+    return best;
 }
 
 std::uint32_t alphaAt(const Image& im, Point p) {
@@ -736,12 +853,24 @@ void composite(const Surface& dst, const IntRect& clip, const Surface& src, cons
     }
 }
 
-void copy(const Surface& dst, const IntRect& clip, const Surface& src) {
+void copy(const Surface& dst, const IntRect& clip, const Surface& src, const Covered* covered) {
     const IntRect area = intersect(intersect(clip, dst.area), src.area);
     if (area.isEmpty()) return;
-    for (int y = area.y; y < area.y + area.height; ++y)
-        std::memcpy(dst.at(area.x, y), src.at(area.x, y),
-                    static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
+    const int x1 = area.x + area.width;
+    auto piece = [&](int y, int a, int b) {
+        if (b > a)
+            std::memcpy(dst.at(a, y), src.at(a, y),
+                        static_cast<std::size_t>(b - a) * sizeof(std::uint32_t));
+    };
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const Span c = covered ? covered->at(y) : Span{};
+        if (c.empty() || c.x0 >= x1 || c.x1 <= area.x) {
+            piece(y, area.x, x1);
+        } else {
+            piece(y, area.x, c.x0);
+            piece(y, c.x1, x1);
+        }
+    }
 }
 
 void clear(const Surface& dst, const IntRect& clip) {

@@ -75,10 +75,36 @@ struct Image {
     IntRect region;
 };
 
+// A stretch [x0, x1) of one device row.
+struct Span {
+    int x0 = 0, x1 = 0;
+    bool empty() const { return x1 <= x0; }
+};
+
+// Per device row from y0 on (rows outside: none), the span that something drawn later in the
+// same region paints over with opaque pixels: what lies beneath there need not be drawn.
+struct Covered {
+    int y0 = 0;
+    const Span* rows = nullptr;
+    int count = 0;
+    Span at(int y) const { return y >= y0 && y < y0 + count ? rows[y - y0] : Span{}; }
+};
+
 // Draws the image with `imageToDevice` (image pixel coordinates to device pixels) over dst,
 // inside clip. Integer offsets and axis-aligned scaling take faster paths with the same result.
+// Where `covered` is given, pixels inside its spans may be left as they were (they are painted
+// over with opaque pixels afterwards).
 void drawImage(const Surface& dst, const IntRect& clip, const Image& image,
-               const Matrix& imageToDevice, const PixelColor& color, Filter filter);
+               const Matrix& imageToDevice, const PixelColor& color, Filter filter,
+               const Covered* covered = nullptr);
+
+// The pixels of an image drawn with `imageToDevice` at x scale 1 and a whole-pixel x offset
+// (drawImage's rows-only path, bilinear): the span of device row y that comes out opaque, from
+// `opaque`, the longest stretch of opaque texels of each image row (image columns, rows from
+// the image's top). Empty when the row has none, or the transform is not of that kind.
+Span opaqueSpan(const Matrix& imageToDevice, const Span* opaque, int imageRows, int y);
+// The longest stretch of opaque pixels in row y of a surface (surface columns from 0).
+Span opaqueRun(const Surface& s, int y);
 
 // Code-drawn figures, anti-aliased, in local units placed by `localToDevice`.
 void fillRect(const Surface& dst, const IntRect& clip, const Rect& r, const Matrix& localToDevice,
@@ -100,8 +126,10 @@ enum class Composite { Over, Erase };
 void composite(const Surface& dst, const IntRect& clip, const Surface& src, const PixelColor& color,
                const Surface* mask, Composite op);
 
-// Copies src into dst inside clip (both premultiplied; no blending).
-void copy(const Surface& dst, const IntRect& clip, const Surface& src);
+// Copies src into dst inside clip (both premultiplied; no blending), leaving the covered spans
+// of each row when `covered` is given.
+void copy(const Surface& dst, const IntRect& clip, const Surface& src,
+          const Covered* covered = nullptr);
 void clear(const Surface& dst, const IntRect& clip);
 
 // One sample of an image as the compositor would draw it, for hit testing: the alpha (0..255)

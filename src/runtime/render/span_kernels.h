@@ -8,6 +8,8 @@ namespace zr::raster::spans::detail {
 struct Kernels {
     void (*bilinearOver)(const AffineRun&, std::uint32_t, std::uint32_t*, int);
     void (*over)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+    void (*rowsOver)(const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::uint32_t,
+                     std::uint32_t*, int);
 };
 
 // Each file of kernels has its own copy (an inline function built for AVX2 could otherwise be the

@@ -89,7 +89,17 @@ void overPortable(std::uint32_t* dst, const std::uint32_t* src, int count, std::
     }
 }
 
-constexpr detail::Kernels kPortable{&Entries<Portable>::picture, &overPortable};
+void rowsOverPortable(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w,
+                      std::uint32_t alpha, std::uint32_t* dst, int count) {
+    for (int i = 0; i < count; ++i) {
+        if ((top[i] | bottom[i]) == 0) continue;
+        std::uint32_t s = lerpRows(top[i], bottom[i], w);
+        if (alpha != 255) s = mulPixel(s, alpha);
+        dst[i] = raster::over(s, dst[i]);
+    }
+}
+
+constexpr detail::Kernels kPortable{&Entries<Portable>::picture, &overPortable, &rowsOverPortable};
 
 #ifdef ZR_SPANS_SSE2
 // ---- SSE2: two pixels' channels per register, 16-bit lanes
@@ -238,7 +248,55 @@ void overSse2Any(std::uint32_t* dst, const std::uint32_t* src, int count, std::u
         overSse2<true>(dst, src, count, alpha);
 }
 
-constexpr detail::Kernels kSse2{&Entries<Sse2>::picture, &overSse2Any};
+template <bool kAlpha>
+void rowsOverSse2(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w,
+                  std::uint32_t alpha, std::uint32_t* dst, int count) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i w16 = _mm_set1_epi16(static_cast<short>(w));
+    const __m128i a16 = _mm_set1_epi16(static_cast<short>(alpha));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i));
+        __m128i* out = reinterpret_cast<__m128i*>(dst + i);
+        // Clear in both rows (the room around a figure): nothing to paint. The same opaque
+        // pixel in both (inside a figure): the pixel itself.
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(t, b), zero)) == 0xffff) continue;
+        const bool solid =
+            !kAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_and_si128(t, b), opaque),
+                                                         opaque)) == 0xffff;
+        if (solid && _mm_movemask_epi8(_mm_cmpeq_epi32(t, b)) == 0xffff) {
+            _mm_storeu_si128(out, t);
+            continue;
+        }
+        __m128i lo = lerp256(_mm_unpacklo_epi8(t, zero), _mm_unpacklo_epi8(b, zero), w16);
+        __m128i hi = lerp256(_mm_unpackhi_epi8(t, zero), _mm_unpackhi_epi8(b, zero), w16);
+        if (solid) {
+            // Opaque above and below: the blend is opaque and hides what is there.
+            _mm_storeu_si128(out, _mm_packus_epi16(lo, hi));
+            continue;
+        }
+        if (kAlpha) {
+            lo = mul255x(lo, a16);
+            hi = mul255x(hi, a16);
+        }
+        const __m128i d = _mm_loadu_si128(out);
+        _mm_storeu_si128(out, _mm_packus_epi16(overx(lo, _mm_unpacklo_epi8(d, zero)),
+                                               overx(hi, _mm_unpackhi_epi8(d, zero))));
+    }
+    rowsOverPortable(top + i, bottom + i, w, alpha, dst + i, count - i);
+}
+
+void rowsOverSse2Any(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w,
+                     std::uint32_t alpha, std::uint32_t* dst, int count) {
+    if (alpha == 255)
+        rowsOverSse2<false>(top, bottom, w, alpha, dst, count);
+    else
+        rowsOverSse2<true>(top, bottom, w, alpha, dst, count);
+}
+
+constexpr detail::Kernels kSse2{&Entries<Sse2>::picture, &overSse2Any, &rowsOverSse2Any};
 #endif
 
 #ifdef ZR_SPANS_SIMD128
@@ -379,7 +437,13 @@ void overSimd128Any(std::uint32_t* dst, const std::uint32_t* src, int count, std
         overSimd128<true>(dst, src, count, alpha);
 }
 
-constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any};
+// Filtering down only is plain lane arithmetic with no shuffles: Emscripten's mapping of the
+// SSE2 kernel serves it.
+#ifdef ZR_SPANS_SSE2
+constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any, &rowsOverSse2Any};
+#else
+constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any, &rowsOverPortable};
+#endif
 #endif
 
 bool haveAvx2() {
@@ -481,6 +545,11 @@ void bilinearOver(const AffineRun& run, std::uint32_t alpha, std::uint32_t* dst,
 
 void over(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {
     if (count > 0) active().kernels->over(dst, src, count, alpha);
+}
+
+void rowsOver(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t weight,
+              std::uint32_t alpha, std::uint32_t* dst, int count) {
+    if (count > 0) active().kernels->rowsOver(top, bottom, weight, alpha, dst, count);
 }
 
 }  // namespace zr::raster::spans

@@ -25,6 +25,13 @@ void bilinearOver(const AffineRun& run, std::uint32_t alpha, std::uint32_t* dst,
 // src[i] scaled by alpha (0..255) painted over dst[i], for i in [0, count).
 void over(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha);
 
+// Filtering down only, for a picture drawn at whole pixels across (a figure that breathes
+// upwards, a part lifted by a fraction of a pixel): pixel i blends top[i] and bottom[i] with
+// `weight` (0..255) of the lower row, as bilerp() does with no weight across, is scaled by
+// alpha (0..255) and painted over dst[i], for i in [0, count).
+void rowsOver(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t weight,
+              std::uint32_t alpha, std::uint32_t* dst, int count);
+
 // The instruction sets the kernels can run with: plain C++, SSE2 (natively, or through
 // Emscripten's mapping in the browser), wasm SIMD written for it, AVX2.
 enum class Level { Portable, Sse2, Simd128, Avx2 };

@@ -195,8 +195,74 @@ void overAny(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint3
         overAvx2<true>(dst, src, count, alpha);
 }
 
+// lerpRows() of pixel_math.h, for the ends of a row.
+std::uint32_t lerpRows1(std::uint32_t t, std::uint32_t b, std::uint32_t w) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t x = (t >> shift) & 255, y = (b >> shift) & 255;
+        out |= ((x * (256 - w) + y * w + 128) >> 8) << shift;
+    }
+    return out;
+}
+
+template <bool kAlpha>
+void rowsOverAvx2(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w,
+                  std::uint32_t alpha, std::uint32_t* dst, int count) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i w16 = _mm256_set1_epi16(static_cast<short>(w));
+    const __m256i a16 = _mm256_set1_epi16(static_cast<short>(alpha));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + i));
+        __m256i* out = reinterpret_cast<__m256i*>(dst + i);
+        // Clear in both rows (the room around a figure): nothing to paint. The same opaque
+        // pixel in both (inside a figure): the pixel itself.
+        const __m256i either = _mm256_or_si256(t, b);
+        if (_mm256_testz_si256(either, either)) continue;
+        const bool solid =
+            !kAlpha && _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                           _mm256_and_si256(_mm256_and_si256(t, b), opaque), opaque)) == -1;
+        if (solid && _mm256_movemask_epi8(_mm256_cmpeq_epi32(t, b)) == -1) {
+            _mm256_storeu_si256(out, t);
+            continue;
+        }
+        // Unpacking and packing stay within each 128-bit half, so the pixels keep their order.
+        __m256i lo = lerp256(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), w16);
+        __m256i hi = lerp256(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), w16);
+        if (solid) {
+            // Opaque above and below: the blend is opaque and hides what is there.
+            _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
+            continue;
+        }
+        if (kAlpha) {
+            lo = mul255x(lo, a16);
+            hi = mul255x(hi, a16);
+        }
+        const __m256i d = _mm256_loadu_si256(out);
+        _mm256_storeu_si256(out, _mm256_packus_epi16(overx(lo, _mm256_unpacklo_epi8(d, zero)),
+                                                     overx(hi, _mm256_unpackhi_epi8(d, zero))));
+    }
+    _mm256_zeroupper();
+    for (; i < count; ++i) {
+        if ((top[i] | bottom[i]) == 0) continue;
+        std::uint32_t s = lerpRows1(top[i], bottom[i], w);
+        if (kAlpha) s = mulPixel1(s, alpha);
+        dst[i] = over1(s, dst[i]);
+    }
+}
+
+void rowsOverAny(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w,
+                 std::uint32_t alpha, std::uint32_t* dst, int count) {
+    if (alpha == 255)
+        rowsOverAvx2<false>(top, bottom, w, alpha, dst, count);
+    else
+        rowsOverAvx2<true>(top, bottom, w, alpha, dst, count);
+}
+
 }  // namespace
 
-const detail::Kernels detail::kAvx2{&bilinearOverAny, &overAny};
+const detail::Kernels detail::kAvx2{&bilinearOverAny, &overAny, &rowsOverAny};
 
 }  // namespace zr::raster::spans
