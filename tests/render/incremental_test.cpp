@@ -2,13 +2,16 @@
 // whole; and still screens must cost (almost) nothing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
+#include "render/cairo_peer.h"
 #include "render/image_compare.h"
 #include "render/scenes.h"
 #include "runtime/container.h"
 #include "runtime/log.h"
 #include "runtime/render/compositor.h"
+#include "runtime/render/raster.h"
 
 namespace zt {
 namespace {
@@ -182,6 +185,66 @@ TEST(IncrementalTest, ChangingADeepChildOfACachedSubtreeShowsOnTheNextFrame) {
     EXPECT_GE(f.compositor.stats().cacheHits, 1);
     EXPECT_EQ(f.frame->getPixel32(34, 15), 0xffff0000u);
     EXPECT_EQ(f.frame->getPixel32(12, 15), 0u);
+}
+
+TEST(IncrementalTest, TurnedPicturesShowTheirPixelsAfterEveryChange) {
+    // Turned and stretched pictures are drawn from prepared copies of their texels: a bitmap
+    // painted over (some frames running, then not), an atlas page released and loaded again
+    // with other pixels, and pictures too large to be prepared must show what they hold now,
+    // exactly as a compositor that never saw them before.
+    Fixture f;
+    f.stage->addChild(bitmapAt(makePicture(200, 160), 0, 0));
+    auto pixels = makePicture(30, 24, 3);
+    f.stage->addChild(bitmapAt(pixels, 60, 40, 1.7, 25));
+    int loads = 0;
+    auto page =
+        std::make_shared<ImageSource>(40, 20, [&loads] { return makePicture(40, 20, ++loads); });
+    auto sprites = Shape::create();
+    sprites->editGraphics().drawSprite(page, {0, 0, 20, 20}, {0, 0, 30, 30});
+    sprites->editGraphics().drawSprite(page, {20, 0, 20, 20}, {40, 0, 30, 30});
+    sprites->setPosition(100, 95);
+    sprites->setRotation(-35);
+    f.stage->addChild(sprites);
+    // Too large to be prepared: drawn as it is, every frame.
+    const int large = 8 + static_cast<int>(std::sqrt(double(raster::QuadPicture::kMaxTexels)));
+    f.stage->addChild(bitmapAt(makePicture(large, large, 5), 120, 10, 0.09, 10));
+    f.stage->addChild(bitmapAt(makePicture(large, large, 6), 10, 110, 0.1, 0));
+    // Exactly a fresh compositor's frame, and close to the Cairo peer's (which keeps nothing).
+    auto exact = [&](const std::string& name) {
+        f.compositor.renderStage(*f.stage, *f.frame);
+        auto fresh = PixelBuffer::create(200, 160);
+        Compositor().renderStage(*f.stage, *fresh);
+        auto peer = PixelBuffer::create(200, 160);
+        CairoPeer().renderStage(*f.stage, *peer);
+        const std::string same = expectSimilar(name, *f.frame, *fresh, 0, 1.0);
+        return same.empty() ? expectSimilar(name + "-peer", *f.frame, *peer) : same;
+    };
+    ASSERT_EQ(exact("turned-0"), "");
+    for (int frame = 1; frame < 8; ++frame) {
+        if (frame < 4 || frame == 6)
+            pixels->fillRect({frame * 3, 2, 6, 9}, 0xff000000u | (0x203050u * frame));
+        if (frame == 3 || frame == 5) page->release();
+        ASSERT_EQ(exact("turned-" + std::to_string(frame)), "") << "frame " << frame;
+    }
+    EXPECT_GE(loads, 3);
+}
+
+TEST(IncrementalTest, PreparedCopiesOfTurnedPicturesStayWithinTheirBudget) {
+    // Twenty turned pictures whose prepared copies would take about 13 MB: at most 8 MB are
+    // kept (compositor.h), and the pictures beyond that are drawn all the same.
+    Fixture f;
+    for (int i = 0; i < 20; ++i)
+        f.stage->addChild(
+            bitmapAt(makePicture(200, 200, i), 10 + 8 * i, 10 + 6 * i, 0.4, 5 * i + 1));
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        f.compositor.renderStage(*f.stage, *f.frame);
+        auto peer = PixelBuffer::create(200, 160);
+        CairoPeer().renderStage(*f.stage, *peer);
+        EXPECT_EQ(expectSimilar("prepared-budget", *f.frame, *peer), "");
+        EXPECT_LE(f.compositor.scratchBytes(), std::size_t(8) << 20);
+    }
+    EXPECT_GT(f.compositor.scratchBytes(), std::size_t(4) << 20);
 }
 
 TEST(IncrementalTest, KeptPicturesStayWithinTheirBudget) {

@@ -127,6 +127,103 @@ TEST_P(RowKernelsTest, PaintingARowGivesTheOnePixelResult) {
     }
 }
 
+// A picture inside a larger one (an atlas page): its neighbours are opaque, and must not show.
+std::shared_ptr<PixelBuffer> inFrame(const PixelBuffer& picture, int border) {
+    auto page = PixelBuffer::create(picture.width() + 2 * border, picture.height() + 2 * border,
+                                    true, 0xff20c040u);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            page->data()[(y + border) * page->width() + x + border] =
+                picture.data()[y * picture.width() + x];
+    return page;
+}
+
+// A soft spot in the middle of a clear square: most of its texels are transparent.
+std::shared_ptr<PixelBuffer> spotInClear(int size, int spot) {
+    auto px = PixelBuffer::create(size, size, true, 0);
+    auto s = makeSoftSpot(spot);
+    const int at = (size - spot) / 2;
+    for (int y = 0; y < spot; ++y)
+        for (int x = 0; x < spot; ++x)
+            px->data()[(y + at) * size + x + at] = s->data()[y * spot + x];
+    return px;
+}
+
+TEST_P(RowKernelsTest, PicturesThroughQuadsGiveTheGeneralPathsPixels) {
+    struct Picture {
+        const char* name;
+        std::shared_ptr<PixelBuffer> pixels;
+        int border;  // of the page around it
+    };
+    const Picture pictures[] = {
+        {"picture 47x31", makePicture(47, 31, 7), 0},
+        {"picture 5x9 in a page", inFrame(*makePicture(5, 9, 2), 3), 3},
+        {"one texel", makePicture(1, 1, 4), 0},
+        {"spot in clear", spotInClear(40, 18), 0},
+        {"spot in a page", inFrame(*spotInClear(24, 16), 2), 2},
+        {"all clear", PixelBuffer::create(12, 12, true, 0), 0},
+    };
+    struct Place {
+        double angle, sx, sy, x, y;
+    };
+    // Turns of every quadrant (and nearly a right angle: one step along the rows is nearly
+    // zero), shrinking and heavy enlarging, mirrored, pictures cut by the surface's edges; and
+    // scaled without turning (a table of columns), mirrored and cut too.
+    const Place places[] = {
+        {0.3, 1.7, 0.9, 40.3, 35.7},   {2.5, 1.0, 1.0, 41.0, 30.2},
+        {-1.2, 3.9, 3.9, 38.5, 36.1},  {1.5707, 2.2, 1.3, 40.0, 35.0},
+        {0.05, 0.35, 0.4, 20.6, 50.2}, {-2.8, -1.4, 1.1, 44.2, 33.3},
+        {0.9, 6.0, 5.0, 5.5, 62.0},    {-0.4, 2.5, 2.5, 77.0, 3.0},
+        {0, 1.7, 0.9, 40.3, 35.7},     {0, 0.35, 0.6, 20.4, 50.5},
+        {0, -1.45, 1.15, 44.2, 33.3},  {0, 3.1, -2.6, 4.0, 66.5},
+        {0, 1.08, 1.08, 40.25, 35.25},
+    };
+    struct Colour {
+        const char* name;
+        ColorTransform ct;
+    };
+    const Colour colours[] = {
+        {"none", ColorTransform{}},
+        {"alpha 0.45", ColorTransform::alpha(0.45)},
+        {"tint", ColorTransform::solidTint(Color::fromRgb(0x40c0ff))},
+        {"tint at alpha 0.3", {0, 0, 0, 0.3, 255, 96, 12, 0}},
+        {"multiply", {0.8, 0.5, 0.25, 0.7, 0, 0, 0, 0}},
+        {"multiply to clear red", {0, 1, 1, 0.02, 0, 0, 0, 0}},
+    };
+    // A clip that cuts the pictures, and the whole surface.
+    const IntRect clips[] = {{0, 0, 80, 70}, {13, 9, 41, 37}};
+    for (const Picture& pic : pictures) {
+        const PixelBuffer& px = *pic.pixels;
+        const IntRect region{pic.border, pic.border, px.width() - 2 * pic.border,
+                             px.height() - 2 * pic.border};
+        Image im{px.data(), px.width(), region};
+        QuadPicture quads;
+        ASSERT_TRUE(prepareQuads(quads, im)) << pic.name;
+        for (const Place& pl : places) {
+            const Matrix m = Matrix::translation(pl.x, pl.y) * Matrix::rotation(pl.angle) *
+                             Matrix::scaling(pl.sx, pl.sy) *
+                             Matrix::translation(-region.width / 2.0 - region.x,
+                                                 -region.height / 2.0 - region.y);
+            for (const Colour& c : colours) {
+                for (const IntRect& clip : clips) {
+                    auto fast = PixelBuffer::create(80, 70, true, 0xc0204060u);
+                    auto slow = PixelBuffer::create(80, 70, true, 0xc0204060u);
+                    im.quads = &quads;
+                    drawImage(Surface::of(*fast), clip, im, m, PixelColor(c.ct), Filter::Bilinear);
+                    im.quads = nullptr;
+                    drawImage(Surface::of(*slow), clip, im, m, PixelColor(c.ct), Filter::Bilinear);
+                    int differing = 0;
+                    for (int i = 0; i < 80 * 70; ++i)
+                        differing += fast->data()[i] != slow->data()[i];
+                    EXPECT_EQ(differing, 0)
+                        << pic.name << ", angle " << pl.angle << ", scale " << pl.sx << " x "
+                        << pl.sy << ", colour " << c.name << ", clip " << clip.width;
+                }
+            }
+        }
+    }
+}
+
 // The reference of the axis-aligned paths: every pixel on its own, its sampling position in
 // 16.16 fixed point along each axis (nearest: the texel under it, ties to the lower one).
 void referenceAxisAligned(PixelBuffer& dst, const IntRect& clip, const PixelBuffer& src,
@@ -221,6 +318,27 @@ TEST_P(RowKernelsTest, PicturesAtWholePixelsAcrossGiveTheOnePixelResult) {
             }
         }
     }
+}
+
+TEST(RasterTest, QuadsOfAPictureFollowItsVisibleTexels) {
+    // The bounds of where samples can show hold the spot and stop at its rim; a clear picture
+    // has none; a picture too large for the kernels is refused.
+    auto spot = spotInClear(40, 18);
+    QuadPicture q;
+    ASSERT_TRUE(prepareQuads(q, Image{spot->data(), 40, spot->rect()}));
+    EXPECT_FALSE(q.clear);
+    EXPECT_EQ(q.stride, 41);
+    EXPECT_EQ(q.quads.size(), 41u * 41u * 4u);
+    // The spot's texels are 11 .. 28 of each axis; entries are one texel on.
+    EXPECT_GE(q.lo[0], 11);
+    EXPECT_LE(q.lo[0], 12);
+    EXPECT_GE(q.hi[0], 29);
+    EXPECT_LE(q.hi[0], 30);
+    auto clear = PixelBuffer::create(9, 9, true, 0);
+    ASSERT_TRUE(prepareQuads(q, Image{clear->data(), 9, clear->rect()}));
+    EXPECT_TRUE(q.clear);
+    auto wide = PixelBuffer::create(QuadPicture::kMaxSide + 1, 2, true, 0xffffffffu);
+    EXPECT_FALSE(prepareQuads(q, Image{wide->data(), wide->width(), wide->rect()}));
 }
 
 TEST_P(RowKernelsTest, FilteringDownARowGivesTheOnePixelResult) {

@@ -219,6 +219,13 @@ class PackedPage final : public ImageSource::AreaLoader {
         const int lastBand = (a.y + a.height - 1) / header_.bandRows;
         const int firstTile = a.x / header_.tileColumns;
         const int lastTile = (a.x + a.width - 1) / header_.tileColumns;
+        // Asked again every frame a picture is drawn: when all of it is decoded, nothing to
+        // set up (not even the file stream below).
+        bool missing = false;
+        for (int b = firstBand; b <= lastBand && !missing; ++b)
+            for (int t = firstTile; t <= lastTile && !missing; ++t)
+                missing = !decoded_[header_.block(b, t)];
+        if (!missing) return true;
         // The tiles still to decode, each with its block: in the file read whole on first use,
         // else read now one by one (a page decoded again after it was released).
         struct Piece {
@@ -803,13 +810,17 @@ std::size_t ArtLibrary::releaseUnused(std::uint64_t idleTicks) {
 }
 
 std::size_t ArtLibrary::trimTo(std::size_t bytes) {
+    // Called every frame: within the budget (the usual case) there is nothing to sort.
+    std::size_t held = loadedBytes(), released = 0;
+    if (held <= bytes) return 0;
     const std::uint64_t latest = latestUse();
-    std::vector<ImageSource*> loaded;
+    // Kept storage: the list of loaded pages allocates only the first time it grows.
+    std::vector<ImageSource*>& loaded = trimOrder_;
+    loaded.clear();
     for (auto& p : all_)
         if (p->loaded()) loaded.push_back(p.get());
     std::sort(loaded.begin(), loaded.end(),
               [](auto* a, auto* b) { return a->lastUse() < b->lastUse(); });
-    std::size_t held = loadedBytes(), released = 0;
     for (ImageSource* p : loaded) {
         if (held <= bytes) break;
         if (latest > 0 && p->lastUse() == latest) break;

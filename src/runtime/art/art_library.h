@@ -107,6 +107,8 @@ class ArtLibrary {
     // Per page, for releaseIdle: the render tick it was last seen drawn at, and when.
     std::vector<std::uint64_t> seenTick_;
     std::vector<std::int64_t> seenAtMs_;
+    // trimTo's list of loaded pages, kept between calls.
+    std::vector<ImageSource*> trimOrder_;
 };
 
 }  // namespace zr

@@ -33,6 +33,10 @@ constexpr int kBandStillFrames = 3;
 constexpr std::int64_t kSparseRunShare = 3;
 // Cached runs may hold at most this many frames' worth of pixels.
 constexpr int kBandBudgetFrames = 4;
+// Pictures prepared for turned drawing: what they may hold together, and how many frames one
+// stays after it was last drawn.
+constexpr std::size_t kQuadBudgetBytes = std::size_t(8) << 20;
+constexpr std::uint64_t kQuadKeepFrames = 60;
 
 std::size_t surfaceBytes(const raster::OwnedSurface& s) {
     return s.pixels.capacity() * sizeof(std::uint32_t);
@@ -283,6 +287,33 @@ struct Compositor::State {
         return bytes;
     }
 
+    // Pictures drawn turned, prepared for the quad kernels (raster::QuadPicture): made once,
+    // kept while they are drawn and their pixels stay the same.
+    struct QuadKey {
+        const PixelBuffer* pixels;
+        IntRect region;
+        bool operator==(const QuadKey&) const = default;
+    };
+    struct QuadKeyHash {
+        std::size_t operator()(const QuadKey& k) const {
+            std::size_t h = std::hash<const void*>()(k.pixels);
+            for (int v : {k.region.x, k.region.y, k.region.width, k.region.height})
+                h = h * 1000003u ^ static_cast<std::size_t>(v);
+            return h;
+        }
+    };
+    struct Quads {
+        std::weak_ptr<PixelBuffer> owner;  // the very buffer (not another at the same address)
+        std::uint64_t version = 0;
+        bool built = false;  // else only seen, in firstFrame
+        std::uint64_t firstFrame = 0, lastFrame = 0;
+        // Since when (render tick) the buffer has held other pixels than those prepared.
+        std::uint64_t changedVersion = 0, changedTick = 0;
+        raster::QuadPicture picture;
+    };
+    std::unordered_map<QuadKey, Quads, QuadKeyHash> quads;
+    std::size_t quadBytes = 0;
+
     std::vector<std::unique_ptr<raster::OwnedSurface>> pool;
     std::size_t poolDepth = 0;
 
@@ -343,10 +374,13 @@ class Executor {
                 const auto* b = static_cast<const Bitmap*>(c.object);
                 const auto& data = b->bitmapData();
                 if (!data || data->disposed()) return;
-                const raster::Image im{data->data(), data->width(), data->rect()};
+                raster::Image im{data->data(), data->width(), data->rect()};
                 const double ps = b->pixelSize();
-                raster::drawImage(dst, clip, im, c.matrix * Matrix::scaling(ps, ps), color,
-                                  filterFor(b->smoothing()));
+                const raster::Filter filter = filterFor(b->smoothing());
+                const Matrix toDevice = c.matrix * Matrix::scaling(ps, ps);
+                if (filter == raster::Filter::Bilinear && raster::drawsThroughQuads(toDevice))
+                    im.quads = quadsFor(data, im, true);
+                raster::drawImage(dst, clip, im, toDevice, color, filter);
                 break;
             }
             case DrawCommand::Op::Shape:
@@ -417,9 +451,63 @@ class Executor {
         if (!px || px->disposed()) return false;
         const IntRect region = raster::intersect(src, px->rect());
         if (region.isEmpty()) return true;
-        raster::drawImage(dst, clip, raster::Image{px->data(), px->width(), region},
-                          m * imageToLocal, color, filterFor(true));
+        raster::Image im{px->data(), px->width(), region};
+        const Matrix toDevice = m * imageToLocal;
+        // Prepared only once the whole sprite has been loaded (a page loads what is seen).
+        if (filterFor(true) == raster::Filter::Bilinear && raster::drawsThroughQuads(toDevice))
+            im.quads = quadsFor(px, im, seen == src);
+        raster::drawImage(dst, clip, im, toDevice, color, filterFor(true));
         return true;
+    }
+
+    // The kept quads of a picture drawn turned or stretched; nullptr to draw it without. A
+    // picture is prepared the second frame it is drawn in (one drawn once, into a kept picture
+    // say, is not worth its copy; a compositor that only draws pictures never prepares), when
+    // `loaded` (all of its region is there) and the budget has room.
+    const raster::QuadPicture* quadsFor(const std::shared_ptr<PixelBuffer>& px,
+                                        const raster::Image& im, bool loaded) {
+        if (!raster::QuadPicture::fits(im.region)) return nullptr;
+        const Compositor::State::QuadKey key{px.get(), im.region};
+        auto it = st_.quads.find(key);
+        if (it == st_.quads.end()) {
+            if (loaded) {
+                auto& q = st_.quads[key];
+                q.firstFrame = q.lastFrame = st_.frameNumber;
+            }
+            return nullptr;
+        }
+        auto& q = it->second;
+        const bool same = q.built && !q.owner.owner_before(px) && !px.owner_before(q.owner);
+        q.lastFrame = st_.frameNumber;
+        if (same && q.version == px->version()) return &q.picture;
+        if (!loaded) return nullptr;
+        if (!q.built) {
+            if (q.firstFrame == st_.frameNumber) return nullptr;
+            const std::size_t bytes = (std::size_t(im.region.width) + 1) *
+                                      (std::size_t(im.region.height) + 1) * 4 *
+                                      sizeof(std::uint32_t);
+            if (st_.quadBytes + bytes > kQuadBudgetBytes) return nullptr;
+        } else if (same) {
+            // Its pixels changed: made again once they have stayed so since an earlier
+            // drawing, so that a picture redrawn every frame is not prepared every frame.
+            if (q.changedVersion != px->version()) {
+                q.changedVersion = px->version();
+                q.changedTick = counter_;
+                return nullptr;
+            }
+            if (q.changedTick == counter_) return nullptr;
+        }
+        // Made (again) in the same storage.
+        st_.quadBytes -= q.picture.bytes();
+        q.owner = px;
+        q.version = px->version();
+        if (!raster::prepareQuads(q.picture, im)) {
+            st_.quads.erase(key);  // cannot be prepared: no entry
+            return nullptr;
+        }
+        q.built = true;
+        st_.quadBytes += q.picture.bytes();
+        return &q.picture;
     }
 
     void group(const PreparedList& p, int i, int e, const Surface& dst, const IntRect& area) {
@@ -858,7 +946,7 @@ std::size_t Compositor::scratchBytes() const {
     std::size_t bytes = 0;
     for (const auto& s : state_->pool)
         bytes += s->pixels.capacity() * sizeof(std::uint32_t);
-    return bytes;
+    return bytes + state_->quadBytes;
 }
 
 void Compositor::invalidate() {
@@ -1065,6 +1153,14 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     if (!rects.empty()) target.touch();
 
     st.layouts.sweep();
+    // Prepared pictures no longer drawn go.
+    if (std::erase_if(st.quads, [&](const auto& kv) {
+            return kv.second.lastFrame + kQuadKeepFrames < st.frameNumber;
+        }) > 0) {
+        st.quadBytes = 0;
+        for (const auto& [key, q] : st.quads)
+            st.quadBytes += q.picture.bytes();
+    }
     st.havePrevious = true;
     st.target = &target;
     st.targetVersion = target.version();

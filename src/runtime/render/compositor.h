@@ -56,7 +56,8 @@ class Compositor {
     const RenderStats& stats() const { return stats_; }
 
     // Bytes held between frames: kept pictures (still stretches of the screen and subtrees
-    // kept rasterised) and the scratch surfaces of layers and masks.
+    // kept rasterised), and the scratch surfaces of layers and masks with the copies of
+    // pictures drawn turned or stretched laid out for filtering (at most 8 MB of those).
     std::size_t keptPictureBytes() const;
     std::size_t scratchBytes() const;
 

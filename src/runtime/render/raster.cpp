@@ -579,6 +579,201 @@ ZR_KERNEL void drawAffine(const Surface& dst, const IntRect& area, const Image& 
     }
 }
 
+// The directions of QuadPicture's bounds: every eighth of a half turn from (1, 0).
+constexpr double kNx[QuadPicture::kBounds] = {
+    1, 0.92387953251128674,  0.70710678118654752,  0.38268343236508977,
+    0, -0.38268343236508977, -0.70710678118654752, -0.92387953251128674};
+constexpr double kNy[QuadPicture::kBounds] = {
+    0, 0.38268343236508977, 0.70710678118654752, 0.92387953251128674,
+    1, 0.92387953251128674, 0.70710678118654752, 0.38268343236508977};
+
+// What the quad kernels make of a colour transform; false for the kinds they leave to the
+// pixel-by-pixel path.
+bool paintOf(const PixelColor& c, spans::Paint& p) {
+    switch (c.kind()) {
+        case PixelColor::Kind::Identity:
+            p.kind = spans::Paint::Kind::Plain;
+            return true;
+        case PixelColor::Kind::Alpha:
+            p.kind = spans::Paint::Kind::Alpha;
+            p.alpha = c.alphaScale();
+            return true;
+        case PixelColor::Kind::Tint:
+            p.kind = spans::Paint::Kind::Tint;
+            p.alpha = c.alphaScale();
+            p.tint = c.tintColor();
+            return true;
+        case PixelColor::Kind::Multiply:
+            p.kind = spans::Paint::Kind::Multiply;
+            for (int i = 0; i < 4; ++i)
+                p.multiply[i] = c.channelFactors()[i];
+            return true;
+        case PixelColor::Kind::General:
+            return false;
+    }
+    return false;
+}
+
+// A turned picture, bilinear, through its quads: the same samples at the same fixed-point
+// positions as drawAffine, but each row only where samples can show (inside the bounds of the
+// picture's visible texels) and without an edge check. False when the steps do not fit the
+// kernels' lanes (drawAffine draws it then).
+ZR_KERNEL bool drawAffineQuads(const Surface& dst, const IntRect& area, const QuadPicture& q,
+                               const Matrix& inv, const spans::Paint& paint) {
+    if (q.clear) return true;
+    const std::int64_t du = std::llround(inv.a * 65536.0), dv = std::llround(inv.b * 65536.0);
+    constexpr std::int64_t kMaxStep = std::int64_t(1) << 28;  // four steps in a 32-bit lane
+    if (std::abs(du) >= kMaxStep || std::abs(dv) >= kMaxStep) return false;
+    // Entry (x, y) starts at texel (region.x + x - 1, region.y + y - 1): a sample's 16.16 entry
+    // position is its texel position moved back half a texel, less that.
+    const std::int64_t offU = (std::int64_t(q.region.x) - 1) * 65536 + 32768;
+    const std::int64_t offV = (std::int64_t(q.region.y) - 1) * 65536 + 32768;
+    const double ou = q.region.x - 0.5, ov = q.region.y - 0.5;
+    const std::int64_t uLimit = std::int64_t(q.region.width + 1) << 16;
+    const std::int64_t vLimit = std::int64_t(q.region.height + 1) << 16;
+    // The fixed-point positions stray from the exact ones by under (|x| + 1) / 65536 of a texel
+    // in each axis (the rounded row start and step); a 64th of a texel more covers the rounding
+    // of the bounds themselves, so every sample that can show stays inside.
+    const double reach = std::max(std::abs(area.x), std::abs(area.x + area.width)) + 1.0;
+    const double margin = 1.0 / 64 + 2 * reach / 65536;
+    // Where each bound lets a row start and end, as lines in y: x in [lo0 + y lo1, hi0 + y hi1]
+    // (a bound parallel to the rows instead holds or misses a row as a whole). Each bound's pair
+    // (start, -end) steps from row to row by one addition, and the row's span is the largest of
+    // them: one maximum for both ends. (The steps drift by far less than the margin.)
+    using Pair = double __attribute__((vector_size(16)));
+    constexpr int kBounds = QuadPicture::kBounds;
+    Pair ends[kBounds], steps[kBounds];
+    double flat0[kBounds], flat1[kBounds], flatLo[kBounds], flatHi[kBounds];
+    int flats = 0;
+    const Point origin = inv.apply(Point{0.5, 0.5});
+    const double y0 = area.y;
+    for (int i = 0; i < kBounds; ++i) {
+        const double step = kNx[i] * inv.a + kNy[i] * inv.b;
+        // n . (entry position at x = 0) = base + y * rise
+        const double base = kNx[i] * (origin.x - ou) + kNy[i] * (origin.y - ov);
+        const double rise = kNx[i] * inv.c + kNy[i] * inv.d;
+        const double l = q.lo[i] - margin, h = q.hi[i] + margin;
+        if (std::abs(step) < 1e-12) {
+            ends[i] = Pair{-HUGE_VAL, -HUGE_VAL};
+            steps[i] = Pair{0, 0};
+            flat0[flats] = base;
+            flat1[flats] = rise;
+            flatLo[flats] = l;
+            flatHi[flats] = h;
+            ++flats;
+            continue;
+        }
+        const double r = 1 / step;
+        double a0 = (l - base) * r, b0 = (h - base) * r;
+        const double slope = -rise * r;
+        if (r < 0) std::swap(a0, b0);
+        ends[i] = Pair{a0 + y0 * slope, -(b0 + y0 * slope)};
+        steps[i] = Pair{slope, -slope};
+    }
+    // A span's samples stray from the bounds by at most twice the margin: when that keeps them
+    // inside the entries (a picture with a clear rim), no row needs the exact check below.
+    const double reachOut = 2 * margin + 1.0 / 64;
+    const bool within = q.lo[0] - reachOut > 0 && q.hi[0] + reachOut < q.region.width + 1 &&
+                        q.lo[4] - reachOut > 0 && q.hi[4] + reachOut < q.region.height + 1;
+    static thread_local std::vector<spans::QuadRun> runs;
+    runs.clear();
+    const Pair limits{double(area.x), -double(area.x + area.width)};
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        Pair span = limits;
+        for (int i = 0; i < kBounds; ++i) {
+            span = span > ends[i] ? span : ends[i];
+            ends[i] += steps[i];
+        }
+        const double lo = span[0];
+        double hi = -span[1];
+        for (int i = 0; i < flats; ++i) {
+            const double b = flat0[i] + y * flat1[i];
+            if (b < flatLo[i] || b > flatHi[i]) hi = lo - 1;  // the row misses the picture
+        }
+        if (!(hi >= lo)) continue;
+        const Point p0 = inv.apply(Point{0.5, y + 0.5});
+        // The pixels whose centres lie inside (the margin covers the rounding of the bounds).
+        int x0 = static_cast<int>(ceilSmall(lo));
+        int x1 = std::min(area.x + area.width, static_cast<int>(floorSmall(hi)) + 1);
+        const std::int64_t u0 = roundHalfAway(p0.x * 65536.0) - offU;
+        const std::int64_t v0 = roundHalfAway(p0.y * 65536.0) - offV;
+        auto inside = [&](int x) {
+            const std::int64_t u = u0 + x * du, v = v0 + x * dv;
+            return u >= 0 && u < uLimit && v >= 0 && v < vLimit;
+        };
+        // The kernel reads only entries: where the span's ends leave them (a picture whose
+        // texels reach its edges), the exact integer bounds.
+        if (!within && x1 > x0 && (!inside(x0) || !inside(x1 - 1))) {
+            narrowSteps(u0, du, 0, uLimit, x0, x1);
+            narrowSteps(v0, dv, 0, vLimit, x0, x1);
+        }
+        if (x1 <= x0) continue;
+        runs.push_back({dst.at(x0, y), static_cast<std::int32_t>(u0 + x0 * du),
+                        static_cast<std::int32_t>(v0 + x0 * dv), x1 - x0});
+    }
+    spans::bilinearQuads(
+        {q.quads.data(), q.stride, static_cast<std::int32_t>(du), static_cast<std::int32_t>(dv)},
+        runs.data(), static_cast<int>(runs.size()), paint);
+    return true;
+}
+
+// A picture scaled without turning, bilinear, through its quads: the same columns and rows
+// as drawAxisAligned (each from its own rounded position), each row of pixels cut to the
+// entries of its row of the picture that are not clear.
+ZR_KERNEL void drawAxisAlignedQuads(const Surface& dst, const IntRect& area, const QuadPicture& q,
+                                    const Matrix& inv, const spans::Paint& paint) {
+    if (q.clear) return;
+    const int n = area.width;
+    static thread_local std::vector<std::int32_t> entryX, words;
+    static thread_local std::vector<std::uint16_t> weights;
+    static thread_local std::vector<spans::QuadRowRun> runs;
+    entryX.resize(static_cast<std::size_t>(n));
+    words.resize(static_cast<std::size_t>(n));
+    weights.resize(4 * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double u = inv.a * (area.x + i + 0.5) + inv.tx;
+        const std::int64_t f = std::llround((u - 0.5) * 65536.0);
+        // Entry x starts at texel region.x + x - 1; far outside the picture either way.
+        const std::int64_t x = std::clamp<std::int64_t>((f >> 16) - q.region.x + 1, -1,
+                                                        std::int64_t(q.region.width) + 1);
+        entryX[std::size_t(i)] = static_cast<std::int32_t>(x);
+        words[std::size_t(i)] = static_cast<std::int32_t>(4 * x);
+        const auto w = static_cast<std::uint16_t>(((f >> 8) & 255) * 128);
+        for (int l = 0; l < 4; ++l)
+            weights[4 * std::size_t(i) + std::size_t(l)] = w;
+    }
+    // The table runs one way (left to right, or right to left when mirrored): the columns
+    // whose entries lie in [first, last] are one stretch of it.
+    const bool rising = inv.a > 0;
+    auto columns = [&](int first, int last, int& i0, int& i1) {
+        const auto b = entryX.begin(), e = entryX.begin() + n;
+        if (rising) {
+            i0 = int(std::partition_point(b, e, [&](std::int32_t x) { return x < first; }) - b);
+            i1 = int(std::partition_point(b, e, [&](std::int32_t x) { return x <= last; }) - b);
+        } else {
+            i0 = int(std::partition_point(b, e, [&](std::int32_t x) { return x > last; }) - b);
+            i1 = int(std::partition_point(b, e, [&](std::int32_t x) { return x >= first; }) - b);
+        }
+    };
+    runs.clear();
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        const double v = inv.d * (y + 0.5) + inv.ty;
+        const std::int64_t f = std::llround((v - 0.5) * 65536.0);
+        const std::int64_t ey = (f >> 16) - q.region.y + 1;
+        if (ey < 0 || ey > q.region.height) continue;
+        const int first = q.rowFirst[std::size_t(ey)], last = q.rowLast[std::size_t(ey)];
+        if (first > last) continue;
+        int i0, i1;
+        columns(first, last, i0, i1);
+        if (i1 <= i0) continue;
+        runs.push_back({dst.at(area.x + i0, y),
+                        q.quads.data() + static_cast<std::size_t>(ey) * q.stride * 4,
+                        static_cast<std::uint32_t>((f >> 8) & 255), i0, i1 - i0});
+    }
+    spans::bilinearQuadRows({words.data(), weights.data()}, runs.data(),
+                            static_cast<int>(runs.size()), paint);
+}
+
 bool nearInteger(double v, double& out) {
     out = std::round(v);
     return std::abs(v - out) < 1e-6;
@@ -623,10 +818,85 @@ void drawImage(const Surface& dst, const IntRect& clip, const Image& im,
             area = intersect(area, roundOut(placed, 0));
             if (area.isEmpty()) return;
         }
+        spans::Paint paint;
+        if (im.quads && filter == Filter::Bilinear && im.quads->region == im.region &&
+            paintOf(color, paint)) {
+            drawAxisAlignedQuads(dst, area, *im.quads, inv, paint);
+            return;
+        }
         withPut(color, [&](auto put) { drawAxisAligned(dst, area, im, inv, put, filter); });
         return;
     }
+    spans::Paint paint;
+    if (im.quads && filter == Filter::Bilinear && im.quads->region == im.region &&
+        paintOf(color, paint) && drawAffineQuads(dst, area, *im.quads, inv, paint))
+        return;
     withPut(color, [&](auto put) { drawAffine(dst, area, im, inv, put, filter); });
+}
+
+bool drawsThroughQuads(const Matrix& m) {
+    return m.b != 0 || m.c != 0 || m.a != 1;
+}
+
+bool prepareQuads(QuadPicture& out, const Image& im) {
+    const IntRect& r = im.region;
+    out.region = r;
+    out.clear = true;
+    if (!im.pixels || !QuadPicture::fits(r)) {
+        out.quads.clear();
+        out.rowFirst.clear();
+        out.rowLast.clear();
+        out.stride = 0;
+        return false;
+    }
+    const int w = r.width, h = r.height, stride = w + 1;
+    out.stride = stride;
+    out.quads.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h + 1) * 4);
+    auto texel = [&](int x, int y) -> std::uint32_t {  // region coordinates; clear outside
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+        return im.pixels[static_cast<std::ptrdiff_t>(r.y + y) * im.stride + r.x + x];
+    };
+    constexpr int kBounds = QuadPicture::kBounds;
+    double lo[kBounds], hi[kBounds];
+    for (int i = 0; i < kBounds; ++i) {
+        lo[i] = HUGE_VAL;
+        hi[i] = -HUGE_VAL;
+    }
+    out.rowFirst.assign(static_cast<std::size_t>(h + 1), 0);
+    out.rowLast.assign(static_cast<std::size_t>(h + 1), -1);
+    for (int y = 0; y <= h; ++y) {
+        std::uint32_t* row = out.quads.data() + static_cast<std::size_t>(y) * stride * 4;
+        int first = -1, last = -1;
+        for (int x = 0; x <= w; ++x) {
+            std::uint32_t* e = row + 4 * x;
+            e[0] = texel(x - 1, y - 1);
+            e[1] = texel(x, y - 1);
+            e[2] = texel(x - 1, y);
+            e[3] = texel(x, y);
+            if ((e[0] | e[1] | e[2] | e[3]) == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        out.rowFirst[static_cast<std::size_t>(y)] = first;
+        out.rowLast[static_cast<std::size_t>(y)] = last;
+        // The corners of the row's entries that show, [first, last + 1] x [y, y + 1].
+        for (const double cx : {double(first), double(last + 1)}) {
+            for (const double cy : {double(y), double(y + 1)}) {
+                for (int i = 0; i < kBounds; ++i) {
+                    const double p = kNx[i] * cx + kNy[i] * cy;
+                    lo[i] = std::min(lo[i], p);
+                    hi[i] = std::max(hi[i], p);
+                }
+            }
+        }
+        out.clear = false;
+    }
+    for (int i = 0; i < kBounds; ++i) {
+        out.lo[i] = out.clear ? 0 : lo[i];
+        out.hi[i] = out.clear ? 0 : hi[i];
+    }
+    return true;
 }
 
 Span opaqueSpan(const Matrix& m, const Span* opaque, int imageRows, int y) {

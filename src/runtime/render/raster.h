@@ -49,6 +49,9 @@ class PixelColor {
     Kind kind() const { return kind_; }
     bool invisible() const { return invisible_; }
     std::uint32_t alphaScale() const { return alpha_; }  // Alpha and Tint kinds
+    std::uint32_t tintColor() const { return (tintR_ << 16) | (tintG_ << 8) | tintB_; }  // Tint
+    // Multiply: what the premultiplied channels a, r, g, b are multiplied by (x256).
+    const std::uint32_t* channelFactors() const { return premul_; }
     std::uint32_t apply(std::uint32_t premultiplied) const;
     // The colour of a solid fill (plain ARGB) after the transform, premultiplied.
     std::uint32_t applyToColor(Color c) const;
@@ -67,14 +70,55 @@ class PixelColor {
 
 enum class Filter { Nearest, Bilinear };
 
+// A picture made ready to be drawn turned with bilinear filtering (spans.h's QuadSource): every
+// sample's four texels in one entry, the transparent rim included, and where in it samples can
+// show at all, so that the clear parts of a sprite cost nothing.
+struct QuadPicture {
+    // The largest pictures prepared (texels a side and in all).
+    static constexpr int kMaxSide = 4096;
+    static constexpr std::int64_t kMaxTexels = std::int64_t(1) << 18;
+
+    IntRect region;  // of the picture it was made from
+    int stride = 0;  // entries a row: region.width + 1 (and region.height + 1 rows)
+    std::vector<std::uint32_t> quads;  // four words an entry
+    // In entry coordinates (x, y): every sample that is not clear lies within lo[i] <= n_i . (x, y)
+    // <= hi[i] for the unit directions n_i at every eighth of a half turn from (1, 0) (a
+    // sixteen-sided box around the visible texels). `clear`: no texel shows at all.
+    static constexpr int kBounds = 8;
+    double lo[kBounds] = {}, hi[kBounds] = {};
+    bool clear = true;
+    // Per row of entries, the first and last entry that is not clear (first > last: none).
+    std::vector<std::int32_t> rowFirst, rowLast;
+
+    // Whether a picture of this size is prepared at all.
+    static bool fits(const IntRect& region) {
+        return !region.isEmpty() && region.width <= kMaxSide && region.height <= kMaxSide &&
+               std::int64_t(region.width) * region.height <= kMaxTexels;
+    }
+
+    std::size_t bytes() const {
+        return quads.capacity() * sizeof(std::uint32_t) +
+               (rowFirst.capacity() + rowLast.capacity()) * sizeof(std::int32_t);
+    }
+};
+
 // A picture to sample: `pixels` with the given stride; only texels inside `region` exist, the
 // rest of the plane is transparent (so the edges of a sprite fade like any other edge).
+// `quads`, when given, is the same picture prepared (prepareQuads of this region).
 struct Image {
     const std::uint32_t* pixels = nullptr;
     int stride = 0;
     IntRect region;
+    const QuadPicture* quads = nullptr;
 };
 
+// Fills `out` from the image's region, reusing its storage. False (out cleared) when the
+// region is too large to prepare.
+bool prepareQuads(QuadPicture& out, const Image& image);
+// Whether drawImage draws through the image's quads (when it has them) with this transform and
+// bilinear filtering: turned, or stretched across (pictures at whole pixels or one texel a pixel
+// across take paths of their own).
+bool drawsThroughQuads(const Matrix& imageToDevice);
 // A stretch [x0, x1) of one device row.
 struct Span {
     int x0 = 0, x1 = 0;

@@ -8,6 +8,8 @@ namespace zr::raster::spans::detail {
 struct Kernels {
     void (*bilinearOver)(const AffineRun&, std::uint32_t, std::uint32_t*, int);
     void (*over)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t);
+    void (*bilinearQuads)(const QuadSource&, const QuadRun*, int, const Paint&);
+    void (*bilinearQuadRows)(const QuadColumns&, const QuadRowRun*, int, const Paint&);
     void (*rowsOver)(const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::uint32_t,
                      std::uint32_t*, int);
 };
@@ -25,6 +27,24 @@ struct InPicture {
                (static_cast<std::int32_t>(u) >> 16);
     }
 };
+
+// The instantiation for a paint: one decision a call, none a pixel.
+template <template <Paint::Kind, bool> class Kernel, class Source, class Run>
+void quadsFor(const Source& src, const Run* runs, int count, const Paint& paint) {
+    const bool scaled = paint.alpha != 255;
+    switch (paint.kind) {
+        case Paint::Kind::Plain:
+            return Kernel<Paint::Kind::Plain, false>::run(src, runs, count, paint);
+        case Paint::Kind::Alpha:
+            if (!scaled) return Kernel<Paint::Kind::Plain, false>::run(src, runs, count, paint);
+            return Kernel<Paint::Kind::Alpha, true>::run(src, runs, count, paint);
+        case Paint::Kind::Tint:
+            if (!scaled) return Kernel<Paint::Kind::Tint, false>::run(src, runs, count, paint);
+            return Kernel<Paint::Kind::Tint, true>::run(src, runs, count, paint);
+        case Paint::Kind::Multiply:
+            return Kernel<Paint::Kind::Multiply, false>::run(src, runs, count, paint);
+    }
+}
 
 }  // namespace
 

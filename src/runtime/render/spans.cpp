@@ -89,6 +89,62 @@ void overPortable(std::uint32_t* dst, const std::uint32_t* src, int count, std::
     }
 }
 
+// A sample through the paint: exactly what raster.h's PixelColor::apply makes of it.
+inline std::uint32_t paintedPortable(std::uint32_t s, const Paint& p) {
+    switch (p.kind) {
+        case Paint::Kind::Plain:
+            return s;
+        case Paint::Kind::Alpha:
+            return p.alpha == 255 ? s : mulPixel(s, p.alpha);
+        case Paint::Kind::Tint: {
+            const std::uint32_t a = mul255(s >> 24, p.alpha);
+            return a == 0 ? 0 : mulPixel(0xff000000u | p.tint, a);
+        }
+        case Paint::Kind::Multiply: {
+            const std::uint32_t a = ((s >> 24) * p.multiply[0] + 128) >> 8;
+            if (a == 0) return 0;
+            const std::uint32_t r = (((s >> 16) & 255) * p.multiply[1] + 128) >> 8;
+            const std::uint32_t g = (((s >> 8) & 255) * p.multiply[2] + 128) >> 8;
+            const std::uint32_t b = ((s & 255) * p.multiply[3] + 128) >> 8;
+            return (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    return s;
+}
+
+// The quad entry under a 16.16 position.
+inline const std::uint32_t* quadAt(const QuadSource& src, std::uint32_t u, std::uint32_t v) {
+    return src.quads +
+           4 * (static_cast<std::ptrdiff_t>(static_cast<std::int32_t>(v) >> 16) * src.stride +
+                (static_cast<std::int32_t>(u) >> 16));
+}
+
+void quadsPortable(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
+    const auto du = static_cast<std::uint32_t>(src.du), dv = static_cast<std::uint32_t>(src.dv);
+    for (int i = 0; i < count; ++i) {
+        const QuadRun& r = runs[i];
+        std::uint32_t u = static_cast<std::uint32_t>(r.u), v = static_cast<std::uint32_t>(r.v);
+        for (int k = 0; k < r.count; ++k, u += du, v += dv) {
+            const std::uint32_t* q = quadAt(src, u, v);
+            const std::uint32_t s = bilerp(q[0], q[1], q[2], q[3], (u >> 8) & 255, (v >> 8) & 255);
+            r.dst[k] = raster::over(paintedPortable(s, paint), r.dst[k]);
+        }
+    }
+}
+
+void quadRowsPortable(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
+    for (int i = 0; i < count; ++i) {
+        const QuadRowRun& r = runs[i];
+        for (int k = 0; k < r.count; ++k) {
+            const int col = r.first + k;
+            const std::uint32_t* q = r.entries + c.words[col];
+            const std::uint32_t s =
+                bilerp(q[0], q[1], q[2], q[3], std::uint32_t(c.weights[4 * col]) >> 7, r.weight);
+            r.dst[k] = raster::over(paintedPortable(s, paint), r.dst[k]);
+        }
+    }
+}
+
 void rowsOverPortable(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w,
                       std::uint32_t alpha, std::uint32_t* dst, int count) {
     for (int i = 0; i < count; ++i) {
@@ -99,7 +155,8 @@ void rowsOverPortable(const std::uint32_t* top, const std::uint32_t* bottom, std
     }
 }
 
-constexpr detail::Kernels kPortable{&Entries<Portable>::picture, &overPortable, &rowsOverPortable};
+constexpr detail::Kernels kPortable{&Entries<Portable>::picture, &overPortable, &quadsPortable,
+                                    &quadRowsPortable, &rowsOverPortable};
 
 #ifdef ZR_SPANS_SSE2
 // ---- SSE2: two pixels' channels per register, 16-bit lanes
@@ -248,6 +305,211 @@ void overSse2Any(std::uint32_t* dst, const std::uint32_t* src, int count, std::u
         overSse2<true>(dst, src, count, alpha);
 }
 
+// Quad samples, four pixels a step: each pixel's entry is one load, blended down its two
+// columns and then across (the numbers of bilerp), painted, then over the destination.
+template <Paint::Kind kKind, bool kAlpha>
+void quadsSse2(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a16 = _mm_set1_epi16(static_cast<short>(paint.alpha));
+    const __m128i low8 = _mm_set1_epi32(255);
+    const __m128i high = _mm_set1_epi32(static_cast<int>(0xffff0000u));
+    // Word offsets of the entries: (x, y) 16-bit pairs times (4, 4 * stride).
+    const __m128i toWords =
+        _mm_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(src.stride) * 4u << 16) | 4u));
+    const __m128i tint =
+        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(0xff000000u | paint.tint)), zero);
+    const auto* m = paint.multiply;
+    const __m128i mul = _mm_setr_epi16(short(m[3]), short(m[2]), short(m[1]), short(m[0]),
+                                       short(m[3]), short(m[2]), short(m[1]), short(m[0]));
+    const auto du = static_cast<std::uint32_t>(src.du), dv = static_cast<std::uint32_t>(src.dv);
+    auto alphaOf = [](__m128i x) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
+                                   _MM_SHUFFLE(3, 3, 3, 3));
+    };
+    // Two pixels' samples (16-bit lanes) through the paint.
+    auto painted = [&](__m128i s) {
+        if constexpr (kKind == Paint::Kind::Alpha) {
+            return mul255x(s, a16);
+        } else if constexpr (kKind == Paint::Kind::Tint) {
+            __m128i a = alphaOf(s);
+            if (kAlpha) a = mul255x(a, a16);
+            return mul255x(tint, a);
+        } else if constexpr (kKind == Paint::Kind::Multiply) {
+            const __m128i x =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, mul), _mm_set1_epi16(128)), 8);
+            return _mm_andnot_si128(_mm_cmpeq_epi16(alphaOf(x), zero), x);
+        } else {
+            return s;
+        }
+    };
+    auto block = [&](__m128i U, __m128i V, std::uint32_t* dst, int n) {
+        const __m128i at =
+            _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(U, 16), _mm_and_si128(V, high)), toWords);
+        auto entry = [&](int word) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(src.quads + word));
+        };
+        const __m128i q0 = entry(_mm_cvtsi128_si32(at));
+        const __m128i q1 = entry(_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 1)));
+        const __m128i q2 = entry(_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 2)));
+        const __m128i q3 = entry(_mm_cvtsi128_si32(_mm_shuffle_epi32(at, 3)));
+        // Weights [w0 w0 w1 w1 w2 w2 w3 w3], then spread to what each register needs.
+        const __m128i wx = _mm_and_si128(_mm_srli_epi32(U, 8), low8);
+        const __m128i wy = _mm_and_si128(_mm_srli_epi32(V, 8), low8);
+        const __m128i x2 = _mm_unpacklo_epi16(_mm_packs_epi32(wx, wx), _mm_packs_epi32(wx, wx));
+        const __m128i y2 = _mm_unpacklo_epi16(_mm_packs_epi32(wy, wy), _mm_packs_epi32(wy, wy));
+        // Down the columns: [left right] of each pixel.
+        auto down = [&](__m128i q, __m128i w) {
+            return lerp256(_mm_unpacklo_epi8(q, zero), _mm_unpackhi_epi8(q, zero), w);
+        };
+        const __m128i c0 = down(q0, _mm_shuffle_epi32(y2, 0x00));
+        const __m128i c1 = down(q1, _mm_shuffle_epi32(y2, 0x55));
+        const __m128i c2 = down(q2, _mm_shuffle_epi32(y2, 0xaa));
+        const __m128i c3 = down(q3, _mm_shuffle_epi32(y2, 0xff));
+        // Across: two pixels a register.
+        const __m128i s01 = lerp256(_mm_unpacklo_epi64(c0, c1), _mm_unpackhi_epi64(c0, c1),
+                                    _mm_shuffle_epi32(x2, _MM_SHUFFLE(1, 1, 0, 0)));
+        const __m128i s23 = lerp256(_mm_unpacklo_epi64(c2, c3), _mm_unpackhi_epi64(c2, c3),
+                                    _mm_shuffle_epi32(x2, _MM_SHUFFLE(3, 3, 2, 2)));
+        auto load = [](const std::uint32_t* q) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        };
+        auto store = [](std::uint32_t* q, __m128i x) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), x);
+        };
+        const __m128i d = n == 4 ? load(dst) : loadFew<__m128i>(dst, n, load);
+        const __m128i out = _mm_packus_epi16(overx(painted(s01), _mm_unpacklo_epi8(d, zero)),
+                                             overx(painted(s23), _mm_unpackhi_epi8(d, zero)));
+        if (n == 4)
+            store(dst, out);
+        else
+            storeFew(dst, n, out, store);
+    };
+    const __m128i U4 = _mm_set1_epi32(static_cast<int>(4 * du));
+    const __m128i V4 = _mm_set1_epi32(static_cast<int>(4 * dv));
+    // Lanes at steps 0 .. 3, the last ones held at step `last`: a short block repeats its last
+    // sample (never stored), so that only entries the run reaches are read.
+    auto lanes = [](std::uint32_t start, std::uint32_t step, int last) {
+        auto at = [&](int j) {
+            return static_cast<int>(start + std::uint32_t(j < last ? j : last) * step);
+        };
+        return _mm_setr_epi32(at(0), at(1), at(2), at(3));
+    };
+    for (int i = 0; i < count; ++i) {
+        const QuadRun& r = runs[i];
+        const auto u = static_cast<std::uint32_t>(r.u), v = static_cast<std::uint32_t>(r.v);
+        __m128i U = lanes(u, du, 3), V = lanes(v, dv, 3);
+        int k = 0;
+        for (; k + 4 <= r.count; k += 4) {
+            block(U, V, r.dst + k, 4);
+            U = _mm_add_epi32(U, U4);
+            V = _mm_add_epi32(V, V4);
+        }
+        if (k < r.count) {
+            const int n = r.count - k;
+            block(lanes(u + std::uint32_t(k) * du, du, n - 1),
+                  lanes(v + std::uint32_t(k) * dv, dv, n - 1), r.dst + k, n);
+        }
+    }
+}
+
+// Rows of a picture scaled without turning, four pixels a step: the entries of a row of them
+// at the table's columns, the row's weight down, the table's weights across.
+template <Paint::Kind kKind, bool kAlpha>
+void quadRowsSse2(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a16 = _mm_set1_epi16(static_cast<short>(paint.alpha));
+    const __m128i tint =
+        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(0xff000000u | paint.tint)), zero);
+    const auto* m = paint.multiply;
+    const __m128i mul = _mm_setr_epi16(short(m[3]), short(m[2]), short(m[1]), short(m[0]),
+                                       short(m[3]), short(m[2]), short(m[1]), short(m[0]));
+    auto alphaOf = [](__m128i x) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
+                                   _MM_SHUFFLE(3, 3, 3, 3));
+    };
+    auto painted = [&](__m128i s) {
+        if constexpr (kKind == Paint::Kind::Alpha) {
+            return mul255x(s, a16);
+        } else if constexpr (kKind == Paint::Kind::Tint) {
+            __m128i a = alphaOf(s);
+            if (kAlpha) a = mul255x(a, a16);
+            return mul255x(tint, a);
+        } else if constexpr (kKind == Paint::Kind::Multiply) {
+            const __m128i x =
+                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, mul), _mm_set1_epi16(128)), 8);
+            return _mm_andnot_si128(_mm_cmpeq_epi16(alphaOf(x), zero), x);
+        } else {
+            return s;
+        }
+    };
+    // Four pixels from the columns' words and weights at w, over dst (n of them).
+    auto block = [&](const std::uint32_t* entries, __m128i wy, const std::int32_t* words,
+                     const std::uint16_t* weights, std::uint32_t* dst, int n) {
+        auto down = [&](int j) {
+            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + words[j]));
+            return lerp256(_mm_unpacklo_epi8(q, zero), _mm_unpackhi_epi8(q, zero), wy);
+        };
+        auto across = [&](int j) {
+            return _mm_srli_epi16(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * j)), 7);
+        };
+        const __m128i c0 = down(0), c1 = down(1), c2 = down(2), c3 = down(3);
+        const __m128i s01 =
+            lerp256(_mm_unpacklo_epi64(c0, c1), _mm_unpackhi_epi64(c0, c1), across(0));
+        const __m128i s23 =
+            lerp256(_mm_unpacklo_epi64(c2, c3), _mm_unpackhi_epi64(c2, c3), across(2));
+        auto load = [](const std::uint32_t* q) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        };
+        auto store = [](std::uint32_t* q, __m128i x) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), x);
+        };
+        const __m128i d = n == 4 ? load(dst) : loadFew<__m128i>(dst, n, load);
+        const __m128i out = _mm_packus_epi16(overx(painted(s01), _mm_unpacklo_epi8(d, zero)),
+                                             overx(painted(s23), _mm_unpackhi_epi8(d, zero)));
+        if (n == 4)
+            store(dst, out);
+        else
+            storeFew(dst, n, out, store);
+    };
+    for (int i = 0; i < count; ++i) {
+        const QuadRowRun& r = runs[i];
+        const __m128i wy = _mm_set1_epi16(static_cast<short>(r.weight));
+        const std::int32_t* words = c.words + r.first;
+        const std::uint16_t* weights = c.weights + 4 * r.first;
+        int k = 0;
+        for (; k + 4 <= r.count; k += 4)
+            block(r.entries, wy, words + k, weights + 4 * k, r.dst + k, 4);
+        if (k < r.count) {
+            // The last columns again in the lanes past the end (never stored).
+            const int n = r.count - k;
+            std::int32_t w[4];
+            alignas(16) std::uint16_t x[16];
+            for (int j = 0; j < 4; ++j) {
+                const int at = k + (j < n ? j : n - 1);
+                w[j] = words[at];
+                for (int l = 0; l < 4; ++l)
+                    x[4 * j + l] = weights[4 * at + l];
+            }
+            block(r.entries, wy, w, x, r.dst + k, n);
+        }
+    }
+}
+
+template <Paint::Kind kKind, bool kAlpha>
+struct QuadRowsSse2 {
+    static void run(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
+        quadRowsSse2<kKind, kAlpha>(c, runs, count, paint);
+    }
+};
+
+template <Paint::Kind kKind, bool kAlpha>
+struct QuadsSse2 {
+    static void run(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
+        quadsSse2<kKind, kAlpha>(src, runs, count, paint);
+    }
+};
+
 template <bool kAlpha>
 void rowsOverSse2(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w,
                   std::uint32_t alpha, std::uint32_t* dst, int count) {
@@ -296,7 +558,8 @@ void rowsOverSse2Any(const std::uint32_t* top, const std::uint32_t* bottom, std:
         rowsOverSse2<true>(top, bottom, w, alpha, dst, count);
 }
 
-constexpr detail::Kernels kSse2{&Entries<Sse2>::picture, &overSse2Any, &rowsOverSse2Any};
+constexpr detail::Kernels kSse2{&Entries<Sse2>::picture, &overSse2Any, &detail::quadsFor<QuadsSse2>,
+                                &detail::quadsFor<QuadRowsSse2>, &rowsOverSse2Any};
 #endif
 
 #ifdef ZR_SPANS_SIMD128
@@ -437,12 +700,15 @@ void overSimd128Any(std::uint32_t* dst, const std::uint32_t* src, int count, std
         overSimd128<true>(dst, src, count, alpha);
 }
 
-// Filtering down only is plain lane arithmetic with no shuffles: Emscripten's mapping of the
-// SSE2 kernel serves it.
+// The quad kernels and filtering down only through Emscripten's mapping of the SSE2 ones: the
+// same numbers everywhere, and plain lane arithmetic where rows only are filtered.
 #ifdef ZR_SPANS_SSE2
-constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any, &rowsOverSse2Any};
+constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any,
+                                   &detail::quadsFor<QuadsSse2>, &detail::quadsFor<QuadRowsSse2>,
+                                   &rowsOverSse2Any};
 #else
-constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any, &rowsOverPortable};
+constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any, &quadsPortable,
+                                   &quadRowsPortable, &rowsOverPortable};
 #endif
 #endif
 
@@ -541,6 +807,15 @@ const char* name(Level l) {
 
 void bilinearOver(const AffineRun& run, std::uint32_t alpha, std::uint32_t* dst, int count) {
     if (count > 0) active().kernels->bilinearOver(run, alpha, dst, count);
+}
+
+void bilinearQuads(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
+    if (count > 0) active().kernels->bilinearQuads(src, runs, count, paint);
+}
+
+void bilinearQuadRows(const QuadColumns& columns, const QuadRowRun* runs, int count,
+                      const Paint& paint) {
+    if (count > 0) active().kernels->bilinearQuadRows(columns, runs, count, paint);
 }
 
 void over(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t alpha) {
