@@ -1,8 +1,9 @@
 // Page figures of the browser build in headless Chromium over loopback (part of bench/web):
 //   node bench/web-page.mjs BUILD_WEB_DIR
 // "web first frame": navigation start to the first home frame drawn on the canvas, median of
-// five fresh visits. "web download": the bytes of every response of a first visit (the service
-// worker's offline copy included) as the server sent them, gzip where the browser took it.
+// five fresh visits. "web download": the bytes of every response of a first visit (the page's,
+// its worker's and the service worker's offline copy) as the server sent them, gzip where the
+// browser took it, counted by the server.
 import { chromium } from "../tests/web/node_modules/playwright-core/index.mjs";
 import { spawn } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -11,11 +12,21 @@ import { join, resolve } from "node:path";
 
 const dir = resolve(process.argv[2] || "build/web");
 const server = spawn(process.execPath, [resolve(import.meta.dirname, "../tools/web/serve.mjs"), dir, "0"],
-                     { stdio: ["ignore", "pipe", "inherit"] });
-const address = await new Promise((ok) => server.stdout.on("data", (d) => {
-  const m = /serving (\S+)/.exec(String(d));
-  if (m) ok(m[1]);
-}));
+                     { stdio: ["ignore", "pipe", "inherit"], env: { ...process.env, ZORVINE_SERVE_COUNT: "1" } });
+let sent = 0;
+const address = await new Promise((ok) => {
+  let rest = "";
+  server.stdout.on("data", (d) => {
+    const lines = (rest + String(d)).split("\n");
+    rest = lines.pop();
+    for (const line of lines) {
+      const m = /^serving (\S+)/.exec(line);
+      if (m) ok(m[1]);
+      const b = /^sent (\d+) /.exec(line);
+      if (b) sent += Number(b[1]);
+    }
+  });
+});
 const launch = {
   executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
   args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update", "--no-first-run"],
@@ -30,24 +41,14 @@ try {
     // keeps no large files, so the offline copy would be downloaded again).
     const context = await chromium.launchPersistentContext(join(profiles, String(visit)), launch);
     const page = context.pages()[0] || await context.newPage();
-    let visitBytes = 0;
-    const cdp = await context.newCDPSession(page);
-    await cdp.send("Network.enable");
-    cdp.on("Network.loadingFinished", (e) => { visitBytes += e.encodedDataLength; });
-    // The service worker's own fetches go through the context.
-    context.on("requestfinished", async (r) => {
-      if (r.serviceWorker()) {
-        const s = await r.sizes().catch(() => null);
-        if (s) visitBytes += s.responseBodySize + s.responseHeadersSize;
-      }
-    });
+    const sentBefore = sent;
     await page.goto(address);
     await page.waitForFunction(() => window.Module && Module.zorvine && Module.zorvine.firstFrameAt > 0, null,
                                { timeout: 60000 });
     firsts.push(await page.evaluate(() => Module.zorvine.firstFrameAt));
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.waitForTimeout(1500);
-    if (visit === 0) bytes = visitBytes;
+    if (visit === 0) bytes = sent - sentBefore;
     await context.close();
   }
   firsts.sort((a, b) => a - b);

@@ -112,6 +112,7 @@ std::unique_ptr<App> startApp(zr::Stage& stage, const LaunchOptions& options,
     zr::ArtLoadOptions load;
     load.contentScale = zv::Linker::measure(device.capabilities(), width, height).contentScale;
     load.parallel = services.parallel;
+    load.arriving = services.assetArriving;
     auto art = zr::ArtLibrary::load(path, stage.library(), load);
     auto document =
         art ? std::dynamic_pointer_cast<const zr::ClipSymbol>(stage.library().find("document"))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ class Services {
     std::unique_ptr<PhotoSaver> photos;
     // Threads for work handed out in pieces (empty: none, do it in turn).
     RunParallel parallel;
+    // True for a file of the game's assets that is not there yet but on its way (the browser
+    // fetches the art in two parts); empty where every file is there from the start.
+    std::function<bool(const std::string& path)> assetArriving;
 
     // Game thread, once per turn of the loop: delivers answers that arrived from other threads.
     void pump() {

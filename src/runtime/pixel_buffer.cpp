@@ -13,14 +13,22 @@
 
 namespace zr {
 
+namespace {
+
+bool sizeRefused(int width, int height) {
+    if (width > 0 && height > 0 && width <= PixelBuffer::kMaxSide &&
+        height <= PixelBuffer::kMaxSide)
+        return false;
+    Log::write("PixelBuffer: refused size " + std::to_string(width) + "x" + std::to_string(height));
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height, bool transparent,
                                                  std::uint32_t fillArgb) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        Log::write("PixelBuffer: refused size " + std::to_string(width) + "x" +
-                   std::to_string(height));
-        return nullptr;
-    }
-    auto b = std::shared_ptr<PixelBuffer>(new PixelBuffer(width, height, transparent));
+    if (sizeRefused(width, height)) return nullptr;
+    auto b = std::shared_ptr<PixelBuffer>(new PixelBuffer(width, height, transparent, true));
     if (!b->pixels_) {
         Log::write("PixelBuffer: no memory for " + std::to_string(width) + "x" +
                    std::to_string(height));
@@ -30,12 +38,23 @@ std::shared_ptr<PixelBuffer> PixelBuffer::create(int width, int height, bool tra
     return b;
 }
 
-PixelBuffer::PixelBuffer(int w, int h, bool transparent)
+std::shared_ptr<PixelBuffer> PixelBuffer::createUncleared(int width, int height, bool transparent) {
+    if (sizeRefused(width, height)) return nullptr;
+    auto b = std::shared_ptr<PixelBuffer>(new PixelBuffer(width, height, transparent, false));
+    if (!b->pixels_) {
+        Log::write("PixelBuffer: no memory for " + std::to_string(width) + "x" +
+                   std::to_string(height));
+        return nullptr;
+    }
+    return b;
+}
+
+PixelBuffer::PixelBuffer(int w, int h, bool transparent, bool clear)
     : width_(w),
       height_(h),
       transparent_(transparent),
       count_(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)),
-      pixels_(allocate(count_)) {
+      pixels_(allocate(count_, clear)) {
     if (!pixels_) count_ = 0;
 }
 
@@ -45,7 +64,8 @@ constexpr std::size_t kMappedBytes = std::size_t(1) << 20;
 }
 #endif
 
-std::unique_ptr<std::uint32_t[], PixelBuffer::Storage> PixelBuffer::allocate(std::size_t count) {
+std::unique_ptr<std::uint32_t[], PixelBuffer::Storage> PixelBuffer::allocate(std::size_t count,
+                                                                             bool clear) {
     const std::size_t bytes = count * sizeof(std::uint32_t);
 #ifdef ZORVINE_MAPPED_PIXELS
     if (bytes >= kMappedBytes) {
@@ -54,8 +74,9 @@ std::unique_ptr<std::uint32_t[], PixelBuffer::Storage> PixelBuffer::allocate(std
         return {static_cast<std::uint32_t*>(p), Storage{bytes, true}};
     }
 #endif
-    return {static_cast<std::uint32_t*>(std::calloc(std::max<std::size_t>(count, 1), 4)),
-            Storage{bytes, false}};
+    const std::size_t words = std::max<std::size_t>(count, 1);
+    void* p = clear ? std::calloc(words, 4) : std::malloc(words * 4);
+    return {static_cast<std::uint32_t*>(p), Storage{bytes, false}};
 }
 
 void PixelBuffer::Storage::operator()(std::uint32_t* p) const {
@@ -150,6 +171,7 @@ const std::shared_ptr<PixelBuffer>& ImageSource::pixels(const IntRect& area) {
         if (x0 < x1 && y0 < y1 && !areaLoader_->load(pixels_, {x0, y0, x1 - x0, y1 - y0})) {
             pixels_.reset();
             areaLoader_->forget();
+            if (arriving_ && arriving_()) return pixels_;
             failed_ = true;  // one log line, not one per frame
             Log::write("ImageSource: the picture could not be loaded");
         }
@@ -157,7 +179,7 @@ const std::shared_ptr<PixelBuffer>& ImageSource::pixels(const IntRect& area) {
     }
     if (!pixels_ && loader_ && !failed_) {
         pixels_ = loader_();
-        if (!pixels_) {
+        if (!pixels_ && !(arriving_ && arriving_())) {
             failed_ = true;  // one log line, not one per frame
             Log::write("ImageSource: the picture could not be loaded");
         }

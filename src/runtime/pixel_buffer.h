@@ -26,6 +26,12 @@ class PixelBuffer {
     // nullptr (and a log line) for sizes that are not positive or beyond kMaxSide.
     static std::shared_ptr<PixelBuffer> create(int width, int height, bool transparent = true,
                                                std::uint32_t fillArgb = 0);
+    // A buffer whose pixels are whatever its memory held, for a writer that sets every pixel
+    // before anything reads it (an atlas page decoded tile by tile as it is drawn): in the
+    // browser, where memory comes from one growing heap, the parts never written then cost
+    // neither the time of clearing them nor memory the system has to hand out.
+    static std::shared_ptr<PixelBuffer> createUncleared(int width, int height,
+                                                        bool transparent = true);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -60,16 +66,17 @@ class PixelBuffer {
     PixelBuffer& operator=(const PixelBuffer&) = delete;
 
   private:
-    PixelBuffer(int w, int h, bool transparent);
-    // Zeroed memory, in pages of its own for large buffers: rows never written (the parts of
-    // an atlas page no screen has drawn) then take no memory, and a released buffer's memory
-    // goes back to the system at once.
+    PixelBuffer(int w, int h, bool transparent, bool clear);
+    // Zeroed memory (or left as it is where `clear` is false), in pages of its own for large
+    // buffers where the system maps them: rows never written (the parts of an atlas page no
+    // screen has drawn) then take no memory, and a released buffer's memory goes back to the
+    // system at once.
     struct Storage {
         std::size_t bytes = 0;
         bool mapped = false;
         void operator()(std::uint32_t* p) const;
     };
-    static std::unique_ptr<std::uint32_t[], Storage> allocate(std::size_t count);
+    static std::unique_ptr<std::uint32_t[], Storage> allocate(std::size_t count, bool clear);
     int width_, height_;
     bool transparent_;
     bool disposed_ = false;
@@ -117,6 +124,10 @@ class ImageSource {
     std::size_t loadedBytes() const;
     // Drops the decoded pixels when they can be loaded again.
     void release();
+    // A source whose file is not there yet but on its way (the browser fetches the art in two
+    // parts): while `arriving` says so, a load that fails is no failure (no log line, nothing
+    // drawn) and is tried again at the next use.
+    void setArriving(std::function<bool()> arriving) { arriving_ = std::move(arriving); }
     std::uint64_t lastUse() const { return lastUse_; }
     void setLastUse(std::uint64_t t) { lastUse_ = t; }
 
@@ -133,6 +144,7 @@ class ImageSource {
     Loader loader_;
     std::unique_ptr<AreaLoader> areaLoader_;
     std::shared_ptr<PixelBuffer> pixels_;
+    std::function<bool()> arriving_;
     bool failed_ = false;
     std::uint64_t lastUse_ = 0;
     std::shared_ptr<ImageSource> finer_;

@@ -306,6 +306,65 @@ TEST(ArtLoader, PackedAndPngPagesDrawTheSame) {
     }
 }
 
+// The browser puts the art in in parts: a page whose file is still on its way draws nothing,
+// with no log line and no lasting failure, and draws once its file is in; so does a sound.
+TEST(ArtLoader, FilesStillArrivingAreNoFailureAndAreReadOnceIn) {
+    namespace fs = std::filesystem;
+    const char* cloth = "curtain_cloth";
+    struct Case {
+        const char* what;
+        bool packed;  // the page is read from its packed file, else from its PNG
+    } cases[] = {{"packed page", true}, {"PNG page", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadedArt a;
+        ASSERT_TRUE(a.art);
+        const fs::path packed = a.ws.root() / packedFile(a, cloth, 1);
+        const fs::path png = a.ws.root() / pageFile(a, cloth, 1);
+        const fs::path music = a.ws.outPath("background.ogg");
+        const fs::path own = c.packed ? packed : png;
+        // The page's files and the music are not in yet.
+        const fs::path away = a.ws.root() / "away";
+        fs::create_directories(away);
+        for (const auto& f : {packed, png, music})
+            fs::rename(f, away / f.filename());
+        bool coming = true;
+        zr::ArtLoadOptions o;
+        o.packedPages = c.packed;
+        o.arriving = [&](const std::string& path) {
+            const fs::path p(path);
+            return coming && (p.filename() == own.filename() || p.filename() == music.filename());
+        };
+        zr::Log::clear();
+        zr::Library library;
+        auto art = zr::ArtLibrary::load(a.ws.libraryPath(), library, o);
+        ASSERT_TRUE(art);
+        EXPECT_FALSE(zr::Log::contains("has no file")) << "the music is on its way, not missing";
+        auto clip = library.create(cloth);
+        ASSERT_TRUE(clip);
+        auto before = zr::PixelBuffer::create(64, 64);
+        zr::draw(*before, *clip);
+        EXPECT_EQ(before->getPixel32(10, 10), 0u) << "nothing to draw yet";
+        EXPECT_TRUE(zr::Log::lines().empty())
+            << "a file on its way is no failure: " << zr::Log::lines().front();
+
+        for (const auto& f : {packed, png, music})
+            fs::rename(away / f.filename(), f);
+        coming = false;
+        auto after = zr::PixelBuffer::create(64, 64);
+        zr::draw(*after, *clip);
+        EXPECT_EQ(after->getPixel32(10, 10), 0xffff7eb6u) << "drawn once the file is in";
+        EXPECT_TRUE(zr::Log::lines().empty()) << zr::Log::lines().front();
+    }
+    // Without the hint a missing sound is reported.
+    LoadedArt a;
+    fs::remove(a.ws.outPath("background.ogg"));
+    zr::Log::clear();
+    zr::Library library;
+    ASSERT_TRUE(zr::ArtLibrary::load(a.ws.libraryPath(), library));
+    EXPECT_TRUE(zr::Log::contains("has no file"));
+}
+
 TEST(ArtLoader, IdlePagesAreReleasedAndDecodeAgain) {
     LoadedArt a;
     ASSERT_TRUE(a.art);

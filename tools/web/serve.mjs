@@ -1,7 +1,9 @@
 // Serves the browser build on this machine only: node tools/web/serve.mjs DIR [PORT]
 // (PORT 0 picks a free one). Prints "serving http://127.0.0.1:PORT/" once it listens. Files
 // are served from DIR alone (no listing, nothing outside it), gzip-compressed when the browser
-// takes it and revalidated by entity tag, as a static host would serve them.
+// takes it and revalidated by entity tag, as a static host would serve them. With
+// ZORVINE_SERVE_COUNT=1 in the environment it prints "sent BYTES PATH" for every response (its
+// head and body as sent), for the benchmark's download figure.
 import { createServer } from "node:http";
 import { readFile, stat } from "node:fs/promises";
 import { resolve, join, extname, sep } from "node:path";
@@ -16,6 +18,17 @@ const types = {
   ".webmanifest": "application/manifest+json", ".png": "image/png", ".txt": "text/plain",
 };
 const compressed = new Map();  // path -> gzip bytes, made once per file version
+const count = process.env.ZORVINE_SERVE_COUNT === "1";
+
+function send(req, res, status, headers, body) {
+  res.writeHead(status, headers);
+  res.end(body);
+  if (count) {
+    const head = `HTTP/1.1 ${status}\r\n` +
+      Object.entries(headers).map(([k, v]) => `${k}: ${v}\r\n`).join("") + "\r\n";
+    console.log(`sent ${Buffer.byteLength(head) + (body ? body.length : 0)} ${req.url}`);
+  }
+}
 
 const server = createServer(async (req, res) => {
   try {
@@ -32,8 +45,7 @@ const server = createServer(async (req, res) => {
     const headers = { "content-type": types[extname(file)] || "application/octet-stream",
                       "cache-control": "no-cache", etag };
     if (req.headers["if-none-match"] === etag) {
-      res.writeHead(304, headers);
-      res.end();
+      send(req, res, 304, headers);
       return;
     }
     let body = await readFile(file);
@@ -44,11 +56,10 @@ const server = createServer(async (req, res) => {
       headers["content-encoding"] = "gzip";
     }
     headers["content-length"] = body.length;
-    res.writeHead(200, headers);
-    res.end(req.method === "HEAD" ? undefined : body);
+    send(req, res, 200, headers, req.method === "HEAD" ? undefined : body);
   } catch (e) {
-    res.writeHead(e.code === "ENOENT" ? 404 : 500, { "content-type": "text/plain" });
-    res.end(e.code === "ENOENT" ? "not found\n" : "error\n");
+    send(req, res, e.code === "ENOENT" ? 404 : 500, { "content-type": "text/plain" },
+         Buffer.from(e.code === "ENOENT" ? "not found\n" : "error\n"));
   }
 });
 server.listen(port, "127.0.0.1", () => {

@@ -191,11 +191,12 @@ class PackedPage final : public ImageSource::AreaLoader {
     // Fewer tiles than this decode on the caller's thread: handing them out costs more.
     static constexpr std::size_t kParallelPieces = 4;
     PackedPage(std::string path, std::string pngPath, PngLoader png, int width, int height,
-               Parallel parallel)
+               Parallel parallel, std::function<bool()> arriving)
         : path_(std::move(path)),
           pngPath_(std::move(pngPath)),
           png_(std::move(png)),
           parallel_(std::move(parallel)),
+          arriving_(std::move(arriving)),
           width_(width),
           height_(height) {}
 
@@ -203,8 +204,14 @@ class PackedPage final : public ImageSource::AreaLoader {
         if (usePng_) return loadPng(pixels);
         std::string why;
         std::vector<std::uint8_t> file;
-        if (decoded_.empty() && !readFile(file, why)) return handOver(pixels, why);
-        if (!pixels) pixels = PixelBuffer::create(width_, height_, true);
+        if (decoded_.empty() && !readFile(file, why)) {
+            // Not in yet: nothing to hand over to, it is read at the next drawing.
+            if (arriving_ && arriving_()) return false;
+            return handOver(pixels, why);
+        }
+        // Nothing reads a tile before it is decoded (a drawing loads the area it samples), so
+        // the page's memory is not cleared first.
+        if (!pixels) pixels = PixelBuffer::createUncleared(width_, height_, true);
         if (!pixels) return false;
         const IntRect a = intersectArea(area);
         if (a.width <= 0 || a.height <= 0) return true;
@@ -340,6 +347,7 @@ class PackedPage final : public ImageSource::AreaLoader {
     std::string path_, pngPath_;
     PngLoader png_;
     Parallel parallel_;
+    std::function<bool()> arriving_;
     int width_, height_;
     bool usePng_ = false;
     pagecodec::Header header_;
@@ -443,7 +451,12 @@ struct ArtLibrary::Impl {
             }
         }
         const int pw = width * scale, ph = height * scale;
+        // The page's own file (the packed one where there is one) may still be on its way.
+        const std::string own = packed.empty() ? full : packed;
+        std::function<bool()> arriving;
+        if (options.arriving) arriving = [test = options.arriving, own] { return test(own); };
         auto png = [=]() {
+            if (packed.empty() && arriving && arriving()) return std::shared_ptr<PixelBuffer>();
             auto px = decode(full);
             if (!px) {
                 Log::write("Art: atlas page " + full + " cannot be read");
@@ -457,9 +470,13 @@ struct ArtLibrary::Impl {
             }
             return px;
         };
-        if (packed.empty()) return std::make_shared<ImageSource>(pw, ph, png);
-        return std::make_shared<ImageSource>(
-            pw, ph, std::make_unique<PackedPage>(packed, full, png, pw, ph, options.parallel));
+        auto page = packed.empty() ? std::make_shared<ImageSource>(pw, ph, png)
+                                   : std::make_shared<ImageSource>(
+                                         pw, ph,
+                                         std::make_unique<PackedPage>(packed, full, png, pw, ph,
+                                                                      options.parallel, arriving));
+        if (arriving) page->setArriving(arriving);
+        return page;
     }
 
     void readDrawings(const Json& root) {
@@ -751,8 +768,10 @@ std::shared_ptr<ArtLibrary> ArtLibrary::load(const std::string& path, Library& i
     for (auto& [name, symbol] : impl.symbols)
         into.add(symbol);
     for (auto& [name, file] : impl.sounds) {
-        std::ifstream probe(file, std::ios::binary);
-        if (!probe) Log::write("Art: sound '" + name + "' has no file at " + file);
+        // A sound still on its way is not missing.
+        const bool arriving = options.arriving && options.arriving(file);
+        if (!arriving && !std::ifstream(file, std::ios::binary))
+            Log::write("Art: sound '" + name + "' has no file at " + file);
         into.addAsset(name, file);
     }
     return art;

@@ -47,6 +47,11 @@ struct ArtLoadOptions {
     // done: the tiles of a page decode side by side. Empty: one after another.
     std::function<void(std::size_t count, const std::function<void(std::size_t)>& job)> parallel =
         {};
+    // True for a file of the library that is not there yet but on its way (the browser fetches
+    // the art in two parts): a page drawn before its file is in draws nothing, with no log
+    // line, and is read at its next drawing; a sound's file is not reported missing. Empty:
+    // every file is there.
+    std::function<bool(const std::string& path)> arriving = {};
 };
 
 // The compiled art library (library.json written by tools/artc, with its atlas pages): reads

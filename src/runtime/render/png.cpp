@@ -12,8 +12,8 @@
 namespace zr {
 namespace {
 
-// libpng reports errors by longjmp; the handlers below turn them into a log line and let the
-// decoder unwind through setjmp in the calling function.
+// libpng reports errors by longjmp; the handlers below keep the message and jump back to the
+// setjmp of the libpng call that failed.
 struct ErrorState {
     std::string message;
 };
@@ -38,6 +38,42 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
     r->pos += length;
 }
 
+// The libpng calls sit in small functions that hold no C++ objects, and errors jump back
+// there: a function calling setjmp may hold no exception cleanups in the browser build, where
+// exceptions are the engine's own and setjmp is emulated.
+bool readHeader(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_info(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
+    return true;
+}
+
+// Everything becomes 8-bit RGBA; `rowBytes` is what a row then takes.
+bool convertToRgba(png_structp png, png_infop info, png_size_t& rowBytes) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const int colorType = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    if (depth == 16) png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    rowBytes = png_get_rowbytes(png, info);
+    return true;
+}
+
+bool readRows(png_structp png, png_bytep* rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
 std::shared_ptr<PixelBuffer> decode(const std::uint8_t* data, std::size_t size,
                                     const PngLimits& limits, const std::string& what) {
     auto fail = [&](const std::string& why) {
@@ -56,23 +92,18 @@ std::shared_ptr<PixelBuffer> decode(const std::uint8_t* data, std::size_t size,
         png_destroy_read_struct(&png, nullptr, nullptr);
         return fail("out of memory");
     }
-    MemoryReader reader{data, size, 0};
-    // Locals that must survive the longjmp are declared before setjmp and only assigned after.
-    std::shared_ptr<PixelBuffer> out;
-    std::vector<png_bytep> rows;
-    std::vector<std::uint8_t> raw;
-    if (setjmp(png_jmpbuf(png))) {
+    const auto damaged = [&] {
         png_destroy_read_struct(&png, &info, nullptr);
         return fail(err.message.empty() ? "damaged data" : err.message);
-    }
+    };
+    MemoryReader reader{data, size, 0};
     png_set_read_fn(png, &reader, readFromMemory);
     // Cap what libpng itself will accept, before it allocates for a row.
     png_set_user_limits(png, static_cast<png_uint_32>(limits.maxWidth),
                         static_cast<png_uint_32>(limits.maxHeight));
     png_set_chunk_malloc_max(png, 8u << 20);
-    png_read_info(png, info);
-    const png_uint_32 w = png_get_image_width(png, info);
-    const png_uint_32 h = png_get_image_height(png, info);
+    png_uint_32 w = 0, h = 0;
+    if (!readHeader(png, info, w, h)) return damaged();
     if (w == 0 || h == 0 || w > static_cast<png_uint_32>(limits.maxWidth) ||
         h > static_cast<png_uint_32>(limits.maxHeight) ||
         std::int64_t(w) * std::int64_t(h) > limits.maxPixels) {
@@ -80,31 +111,20 @@ std::shared_ptr<PixelBuffer> decode(const std::uint8_t* data, std::size_t size,
         return fail("size " + std::to_string(w) + "x" + std::to_string(h) +
                     " is beyond the limits");
     }
-    // Everything becomes 8-bit RGBA.
-    const int colorType = png_get_color_type(png, info);
-    const int depth = png_get_bit_depth(png, info);
-    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-    if (depth == 16) png_set_strip_16(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xff, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t(w) * 4) {
+    png_size_t rowBytes = 0;
+    if (!convertToRgba(png, info, rowBytes)) return damaged();
+    if (rowBytes != std::size_t(w) * 4) {
         png_destroy_read_struct(&png, &info, nullptr);
         return fail("unsupported pixel format");
     }
-    raw.resize(std::size_t(w) * h * 4);
-    rows.resize(h);
+    std::vector<std::uint8_t> raw(std::size_t(w) * h * 4);
+    std::vector<png_bytep> rows(h);
     for (png_uint_32 y = 0; y < h; ++y)
         rows[y] = raw.data() + std::size_t(y) * w * 4;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
+    if (!readRows(png, rows.data())) return damaged();
     png_destroy_read_struct(&png, &info, nullptr);
 
-    out = PixelBuffer::create(static_cast<int>(w), static_cast<int>(h), true);
+    auto out = PixelBuffer::create(static_cast<int>(w), static_cast<int>(h), true);
     if (!out) return fail("no memory for the pixels");
     std::uint32_t* px = out->data();
     for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
@@ -122,6 +142,21 @@ void writeToVector(png_structp png, png_bytep data, png_size_t length) {
     v->insert(v->end(), data, data + length);
 }
 void flushNothing(png_structp) {}
+
+bool writeImage(png_structp png, png_infop info, std::vector<std::uint8_t>* out, int w, int h,
+                png_bytep* rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, writeToVector, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    // Frames are written often by tests and the headless driver: favour speed over size.
+    png_set_compression_level(png, 3);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
 
 }  // namespace
 
@@ -177,22 +212,13 @@ std::vector<std::uint8_t> encodePng(const PixelBuffer& pixels) {
         return {};
     }
     std::vector<png_bytep> rows(static_cast<std::size_t>(h));
-    if (setjmp(png_jmpbuf(png))) {
+    for (int y = 0; y < h; ++y)
+        rows[static_cast<std::size_t>(y)] = rgba.data() + std::size_t(y) * w * 4;
+    if (!writeImage(png, info, &out, w, h, rows.data())) {
         png_destroy_write_struct(&png, &info);
         Log::write("PNG: cannot encode: " + err.message);
         return {};
     }
-    png_set_write_fn(png, &out, writeToVector, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    // Frames are written often by tests and the headless driver: favour speed over size.
-    png_set_compression_level(png, 3);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y)
-        rows[static_cast<std::size_t>(y)] = rgba.data() + std::size_t(y) * w * 4;
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return out;
 }

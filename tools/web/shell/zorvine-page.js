@@ -3,6 +3,77 @@
 // deactivate/activate, and serves the game's storage, fetch, music and frames.
 "use strict";
 (function () {
+  // The game's files are asked for before anything else (index.html names the first two for
+  // the browser to fetch while it reads the page): the program, compiled while it comes, and
+  // the first of the three parts of the assets, what the game reads as it starts (the art
+  // library, the fonts). Then, one after the other so that they do not share the line, the
+  // atlas pages of the home screen's first frame and the rest. A worker fetches those two
+  // (zorvine-fetch.js): the page's own thread is busy starting the game by then, and a
+  // download it takes in itself would wait for it. The game starts on the first part, draws
+  // its first frame once the second is in and goes on once all are.
+  // The steps of the start, for the browser's performance timeline.
+  function mark(what) { if (performance.mark) performance.mark("zorvine: " + what); }
+  function fetchBytes(name) {
+    return fetch(name, { credentials: "same-origin" }).then(function (r) {
+      if (!r.ok) throw new Error(name + ": status " + r.status);
+      return r.arrayBuffer();
+    });
+  }
+  // The worker's jobs; one it cannot do (no worker, an error) is done on this thread.
+  const worker = window.Worker ? new Worker("zorvine-fetch.js") : null;
+  const jobs = new Map();
+  function settle(name, bytes) {
+    const job = jobs.get(name);
+    if (!job) return;
+    jobs.delete(name);
+    job.resolve(bytes || fetchBytes(name));
+    if (!jobs.size) worker.terminate();
+  }
+  if (worker) {
+    worker.onmessage = function (e) {
+      if (e.data.error) console.warn("Page: the worker could not fetch " + e.data.name + " (" + e.data.error + "); fetching it here");
+      settle(e.data.name, e.data.bytes);
+    };
+    worker.onerror = function (e) {
+      e.preventDefault();
+      console.warn("Page: the worker did not start (" + (e.message || "no reason given") + "); fetching here");
+      for (const name of Array.from(jobs.keys())) settle(name);
+    };
+  }
+  function aside(name, after) {
+    if (!worker) return (after || Promise.resolve()).then(function () { return fetchBytes(name); });
+    return new Promise(function (resolve) {
+      jobs.set(name, { resolve: resolve });
+      worker.postMessage({ name: name, after: after });
+    });
+  }
+  // A part: a 4-byte little-endian length, that much JSON ({"files": [[path, bytes], ...],
+  // "coming": [path, ...]}), then the files' bytes in that order.
+  function unpack(buffer) {
+    const head = new DataView(buffer).getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, head)));
+    let at = 4 + head;
+    const files = index.files.map(function (f) {
+      const bytes = new Uint8Array(buffer, at, f[1]);
+      at += f[1];
+      return [f[0], bytes];
+    });
+    return { files: files, coming: index.coming || [] };
+  }
+  const program = (WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch("zorvine.wasm", { credentials: "same-origin" }))
+    : Promise.reject(new Error("no streaming compile")))
+    .catch(function () { return fetchBytes("zorvine.wasm").then(function (b) { return WebAssembly.compile(b); }); })
+    .then(function (m) { mark("program compiled"); return m; });
+  const first = fetchBytes("zorvine.data");
+  const parts = [
+    first.then(unpack),
+    first.then(function () { return aside("zorvine-home.data"); }).then(unpack),
+    first.then(function () { return aside("zorvine-more.data", "zorvine-home.data"); }).then(unpack),
+  ];
+  // Opening the page's storage is the browser's first touch of it: done while the files come.
+  try { window.localStorage.getItem("zorvine.settings"); } catch (e) {}
+
   const canvas = document.getElementById("game");
   const ctx = canvas.getContext("2d", { alpha: false });
   const query = new URLSearchParams(location.search);
@@ -35,7 +106,8 @@
     if (wanted) { const w = wanted; wanted = null; play(w.path, w.times, w.volume); }
   }
   function play(path, times, volume) {
-    if (!audio) { wanted = { path, times, volume }; return; }
+    // Before the page's first touch, or before the music is in (it comes with the rest).
+    if (!audio || page.arriving(path)) { wanted = { path, times, volume }; return; }
     stopMusic();
     gain.gain.value = volume;
     let bytes = musicBytes.get(path);
@@ -72,12 +144,14 @@
                languages: (navigator.languages || [navigator.language || "en"]).join(",") };
     },
     present: function (ptr, x, y, w, h) {
+      // Straight from the game's memory: the canvas copies the pixels before this returns.
       const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, w * h * 4);
-      ctx.putImageData(new ImageData(new Uint8ClampedArray(bytes), w, h), x, y);
+      ctx.putImageData(new ImageData(bytes, w, h), x, y);
       if (!page.firstFrameAt) {
         page.firstFrameAt = performance.now();
+        mark("first frame");
         document.getElementById("loading").remove();
-        setTimeout(page.installOffline, 500);
+        offlineWhenSettled();
       }
       page.frames++;
     },
@@ -180,8 +254,14 @@
       Module._free(p);
       return value;
     },
+    // Every file is in and the game runs (the page's tests start here).
     ready: false,
     log: [],
+    // The assets of the parts still coming; how many parts are in, of how many.
+    coming: new Set(),
+    partsIn: 0,
+    parts: parts.length,
+    arriving: function (path) { return page.coming.has(path); },
   };
 
   // Touches: every pointer, in stage pixels.
@@ -241,19 +321,66 @@
     if (new URLSearchParams(location.hash.slice(1)).get("look") !== null) location.reload();
   });
 
+  function install(part) {
+    for (const f of part.files) {
+      const cut = f[0].lastIndexOf("/");
+      Module.FS.mkdirTree(f[0].slice(0, cut));
+      Module.FS.createDataFile(f[0].slice(0, cut), f[0].slice(cut + 1), f[1], true, false, true);
+    }
+  }
+  function failed(e) {
+    const why = "The game could not be loaded (" + (e && e.message || e) + ")";
+    console.warn("Page: " + why);
+    const loading = document.getElementById("loading");
+    if (loading) loading.textContent = why;
+  }
+  let runtimeUp = false;
+  function complete() {
+    if (page.partsIn < page.parts || !runtimeUp) return;
+    page.ready = true;
+    page.readyAt = performance.now();
+    if (wanted) { const w = wanted; wanted = null; play(w.path, w.times, w.volume); }
+    offlineWhenSettled();
+  }
   window.Module = {
     arguments: args,
-    onRuntimeInitialized: function () { page.ready = true; page.readyAt = performance.now(); },
+    instantiateWasm: function (imports, receive) {
+      program.then(function (m) {
+        return WebAssembly.instantiate(m, imports).then(function (instance) { receive(instance, m); });
+      }).catch(failed);
+      return {};
+    },
+    preRun: [function () {
+      Module.addRunDependency("zorvine.data");
+      parts.forEach(function (arriving, i) {
+        arriving.then(function (part) {
+          if (i === 0) for (const path of part.coming) page.coming.add(path);
+          install(part);
+          for (const f of part.files) page.coming.delete(f[0]);
+          page.partsIn = i + 1;
+          mark("part " + (i + 1) + " in");
+          if (i === 0) Module.removeRunDependency("zorvine.data");
+          else if (Module.calledRun) Module._zv_web_art_in();
+          complete();
+        }).catch(failed);
+      });
+    }],
+    onRuntimeInitialized: function () { runtimeUp = true; mark("runtime up"); },
+    postRun: [complete],
     zorvine: page,
     print: function (t) { page.log.push(t); console.log(t); },
     printErr: function (t) { page.log.push(t); console.warn(t); },
   };
-  const script = document.createElement("script");
-  script.src = "zorvine.js";
-  document.body.appendChild(script);
 
-  // The offline copy is made once the game runs: its files are in the browser's cache by then,
-  // so filling the copy revalidates them instead of downloading them a second time.
+  // The offline copy is made once the game runs with all of its files: they are in the
+  // browser's cache by then, so filling the copy revalidates them instead of downloading them
+  // a second time.
+  let offlineAsked = false;
+  function offlineWhenSettled() {
+    if (offlineAsked || !page.ready || !page.firstFrameAt) return;
+    offlineAsked = true;
+    setTimeout(page.installOffline, 500);
+  }
   page.installOffline = function () {
     if ("serviceWorker" in navigator && location.protocol !== "file:" && !query.get("no-sw"))
       navigator.serviceWorker.register("sw.js").catch(function (e) { console.warn("offline cache: " + e); });
