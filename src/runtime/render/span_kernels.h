@@ -53,4 +53,12 @@ void quadsFor(const Source& src, const Run* runs, int count, const Paint& paint)
 extern const Kernels kAvx2;
 #endif
 
+#ifdef ZR_HAVE_SIMD128_SPANS
+// In spans_simd128.cpp (the browser build): the quad kernels and filtering down in wasm SIMD.
+void quadsSimd128(const QuadSource&, const QuadRun*, int, const Paint&);
+void quadRowsSimd128(const QuadColumns&, const QuadRowRun*, int, const Paint&);
+void rowsOverSimd128(const std::uint32_t*, const std::uint32_t*, std::uint32_t, std::uint32_t,
+                     std::uint32_t*, int);
+#endif
+
 }  // namespace zr::raster::spans::detail

@@ -703,9 +703,13 @@ void overSimd128Any(std::uint32_t* dst, const std::uint32_t* src, int count, std
         overSimd128<true>(dst, src, count, alpha);
 }
 
-// The quad kernels and filtering down only through Emscripten's mapping of the SSE2 ones: the
-// same numbers everywhere, and plain lane arithmetic where rows only are filtered.
-#ifdef ZR_SPANS_SSE2
+// The quad kernels and filtering down in spans_simd128.cpp; without it, through Emscripten's
+// mapping of the SSE2 ones (the same numbers everywhere).
+#ifdef ZR_HAVE_SIMD128_SPANS
+constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any,
+                                   &detail::quadsSimd128, &detail::quadRowsSimd128,
+                                   &detail::rowsOverSimd128};
+#elif defined(ZR_SPANS_SSE2)
 constexpr detail::Kernels kSimd128{&Entries<Simd128>::picture, &overSimd128Any,
                                    &detail::quadsFor<QuadsSse2>, &detail::quadsFor<QuadRowsSse2>,
                                    &rowsOverSse2Any};
