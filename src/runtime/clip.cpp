@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "runtime/log.h"
+#include "runtime/per_thread.h"
 
 namespace zr {
 namespace {
@@ -229,7 +230,7 @@ void Clip::reconcile(int f) {
         const PlacedObject* target;  // the same object on the next keyframe, for motion
         double t;
     };
-    thread_local std::vector<Wanted> wanted;
+    ZR_PER_THREAD std::vector<Wanted> wanted;
     const std::size_t base = wanted.size();  // reconcile may nest through child construction
 
     for (std::size_t li = 0; li < symbol_->layers.size(); ++li) {

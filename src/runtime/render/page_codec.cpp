@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "runtime/per_thread.h"
+
 namespace zr::pagecodec {
 namespace {
 
@@ -210,7 +212,7 @@ bool decodeTile(const std::uint8_t* block, const Header& h, int band, int tile,
                            std::size_t(rows) * rowWords * 4);
     // Otherwise it expands next to the decoder (a few dozen KB, kept warm in the cache) and its
     // rows go to their places.
-    thread_local std::vector<std::uint32_t> scratch;
+    ZR_PER_THREAD std::vector<std::uint32_t> scratch;
     scratch.resize(std::size_t(rows) * std::size_t(cols));
     if (!expandBlock(block, block + n, reinterpret_cast<std::uint8_t*>(scratch.data()),
                      scratch.size() * 4))

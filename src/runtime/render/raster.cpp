@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runtime/per_thread.h"
 #include "runtime/render/pixel_math.h"
 #include "runtime/render/spans.h"
 
@@ -324,7 +325,7 @@ template <class Put>
 ZR_KERNEL void drawAxisAligned(const Surface& dst, const IntRect& area, const Image& im,
                                const Matrix& inv, Put put, Filter filter) {
     const Texels tx(im);
-    static thread_local std::vector<Column> cols;
+    ZR_PER_THREAD std::vector<Column> cols;
     cols.resize(static_cast<std::size_t>(area.width));
     const bool bilinear = filter == Filter::Bilinear;
     for (int i = 0; i < area.width; ++i) {
@@ -400,7 +401,7 @@ ZR_KERNEL void drawRows(const Surface& dst, const IntRect& area, const Image& im
     const int n = x1 - x0;
     // A missing row (above or below the picture) reads as clear; pixels through a colour
     // transform are first filtered into a row of their own.
-    static thread_local std::vector<std::uint32_t> clearRow, filtered;
+    ZR_PER_THREAD std::vector<std::uint32_t> clearRow, filtered;
     if (clearRow.size() < static_cast<std::size_t>(n)) clearRow.assign(std::size_t(n), 0u);
     if constexpr (!Put::kPairs) filtered.resize(static_cast<std::size_t>(n));
     auto texels = [&](int y) {
@@ -675,7 +676,7 @@ ZR_KERNEL bool drawAffineQuads(const Surface& dst, const IntRect& area, const Qu
     const double reachOut = 2 * margin + 1.0 / 64;
     const bool within = q.lo[0] - reachOut > 0 && q.hi[0] + reachOut < q.region.width + 1 &&
                         q.lo[4] - reachOut > 0 && q.hi[4] + reachOut < q.region.height + 1;
-    static thread_local std::vector<spans::QuadRun> runs;
+    ZR_PER_THREAD std::vector<spans::QuadRun> runs;
     runs.clear();
     const Pair limits{double(area.x), -double(area.x + area.width)};
     for (int y = area.y; y < area.y + area.height; ++y) {
@@ -727,9 +728,9 @@ ZR_KERNEL void drawAxisAlignedRows(const Surface& dst, const IntRect& area, cons
                                    const spans::Paint& paint) {
     if (q.clear) return;
     const int n = area.width, w = q.region.width, h = q.region.height;
-    static thread_local std::vector<std::int32_t> entryX;
-    static thread_local std::vector<std::uint16_t> weights;
-    static thread_local std::vector<std::uint32_t> above, below;
+    ZR_PER_THREAD std::vector<std::int32_t> entryX;
+    ZR_PER_THREAD std::vector<std::uint16_t> weights;
+    ZR_PER_THREAD std::vector<std::uint32_t> above, below;
     entryX.resize(static_cast<std::size_t>(n));
     weights.resize(4 * static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -1077,7 +1078,7 @@ void fillRect(const Surface& dst, const IntRect& clip, const Rect& r, const Matr
         const Rect dr = m.apply(r);
         const IntRect area = intersect(intersect(roundOut(dr, 0), clip), dst.area);
         if (area.isEmpty()) return;
-        static thread_local std::vector<std::uint32_t> colCov;
+        ZR_PER_THREAD std::vector<std::uint32_t> colCov;
         colCov.resize(static_cast<std::size_t>(area.width));
         for (int i = 0; i < area.width; ++i)
             colCov[i] = static_cast<std::uint32_t>(
