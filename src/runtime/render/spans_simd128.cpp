@@ -1,7 +1,10 @@
-// The quad kernels and filtering down in wasm SIMD of their own, for the browser build. Through
-// Emscripten's mapping of the SSE2 kernels every lerp is six instructions and the weights are
-// spread by packs and unpacks; here a lerp is a rounding high multiply (three) and the weights
-// are spread by one byte shuffle, with the very same numbers.
+// The quad kernels and filtering down in wasm SIMD of their own, for the browser build: the
+// numbers of the SSE2 kernels, with what wasm has and Emscripten's mapping of SSE2 cannot use.
+// Texel pairs are widened to 16-bit lanes as they are loaded (one instruction instead of a load
+// and two unpacks) and the weights are spread by one lane shuffle each instead of packs and
+// unpacks. The lerps stay multiplies of the low halves: the rounding high multiply of wasm
+// (i16x8.q15mulr_sat) gives the same numbers in three instructions, but V8 adds a compare and a
+// flip after each for the one product that saturates, which makes it the slower of the two.
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
 
@@ -17,12 +20,17 @@ inline v128_t mul255(v128_t x, v128_t y) {
     return wasm_u16x8_shr(wasm_i16x8_add(t, wasm_u16x8_shr(t, 8)), 8);
 }
 
-// a * (256 - w) + b * w, rounded, >> 8, for w128 = w * 128 (w in 0..255): the rounding high
-// multiply gives ((b - a) * w * 128 + 16384) >> 15, which is ((b - a) * w + 128) >> 8, and
-// a plus that is the blend of lerp256 and bilerp. b - a lies in -255..255, so the multiply
-// never saturates.
-inline v128_t lerp(v128_t a, v128_t b, v128_t w128) {
-    return wasm_i16x8_add(a, wasm_i16x8_q15mulr_sat(wasm_i16x8_sub(b, a), w128));
+// a * (256 - w) + b * w, rounded, >> 8 (w in 0..255; the blend of bilerp): as a * 256 +
+// (b - a) * w in wrapping 16-bit lanes, which ends in range (0 .. 65280) however the middle
+// wraps.
+inline v128_t lerp(v128_t a, v128_t b, v128_t w) {
+    const v128_t t = wasm_i16x8_add(wasm_i16x8_shl(a, 8), wasm_i16x8_mul(wasm_i16x8_sub(b, a), w));
+    return wasm_u16x8_shr(wasm_i16x8_add(t, wasm_i16x8_splat(128)), 8);
+}
+
+// Two texels at p, widened to 16-bit lanes.
+inline v128_t texels2(const std::uint32_t* p) {
+    return wasm_u16x8_load8x8(p);
 }
 
 // Each pixel's alpha in all four of its 16-bit lanes.
@@ -33,21 +41,6 @@ inline v128_t alphaOf(v128_t x) {
 // Source (16-bit lanes) over destination (16-bit lanes).
 inline v128_t over(v128_t s, v128_t d) {
     return wasm_i16x8_add(s, mul255(d, wasm_i16x8_sub(wasm_i16x8_splat(255), alphaOf(s))));
-}
-
-// The 16-bit low half of 32-bit lane j, in all eight lanes.
-template <int j>
-inline v128_t spread8(v128_t x) {
-    return wasm_i8x16_shuffle(x, x, 4 * j, 4 * j + 1, 4 * j, 4 * j + 1, 4 * j, 4 * j + 1, 4 * j,
-                              4 * j + 1, 4 * j, 4 * j + 1, 4 * j, 4 * j + 1, 4 * j, 4 * j + 1,
-                              4 * j, 4 * j + 1);
-}
-// Those of lanes j and j + 1, four lanes each.
-template <int j>
-inline v128_t spread4(v128_t x) {
-    return wasm_i8x16_shuffle(x, x, 4 * j, 4 * j + 1, 4 * j, 4 * j + 1, 4 * j, 4 * j + 1, 4 * j,
-                              4 * j + 1, 4 * j + 4, 4 * j + 5, 4 * j + 4, 4 * j + 5, 4 * j + 4,
-                              4 * j + 5, 4 * j + 4, 4 * j + 5);
 }
 
 // The first n (< 4) pixels at p and back, through a small buffer, so that nothing past the row
@@ -95,13 +88,13 @@ struct Painter {
     }
 };
 
-// Quad samples, four pixels a step: each pixel's entry is one load, blended down its two
+// Quad samples, four pixels a step: each pixel's entry is two loads, blended down its two
 // columns and then across (the numbers of bilerp), painted, then over the destination.
 template <Paint::Kind kKind, bool kAlpha>
 void quads(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
     const Painter<kKind, kAlpha> painted(paint);
     const v128_t high = wasm_i32x4_splat(static_cast<std::int32_t>(0xffff0000u));
-    const v128_t frac = wasm_i32x4_splat(0x7f80);
+    const v128_t low8 = wasm_i32x4_splat(255);
     // Word offsets of the entries: (x, y) 16-bit pairs times (4, 4 * stride).
     const v128_t toWords = wasm_i32x4_splat(
         static_cast<std::int32_t>((static_cast<std::uint32_t>(src.stride) * 4u << 16) | 4u));
@@ -111,26 +104,28 @@ void quads(const QuadSource& src, const QuadRun* runs, int count, const Paint& p
     auto block = [&](v128_t U, v128_t V, v128_t d) {
         const v128_t at = wasm_i32x4_dot_i16x8(
             wasm_v128_or(wasm_u32x4_shr(U, 16), wasm_v128_and(V, high)), toWords);
-        const v128_t q0 = wasm_v128_load(entries + wasm_u32x4_extract_lane(at, 0));
-        const v128_t q1 = wasm_v128_load(entries + wasm_u32x4_extract_lane(at, 1));
-        const v128_t q2 = wasm_v128_load(entries + wasm_u32x4_extract_lane(at, 2));
-        const v128_t q3 = wasm_v128_load(entries + wasm_u32x4_extract_lane(at, 3));
-        // Weights x 128 in the low half of each lane.
-        const v128_t wx = wasm_v128_and(wasm_u32x4_shr(U, 1), frac);
-        const v128_t wy = wasm_v128_and(wasm_u32x4_shr(V, 1), frac);
-        // Down the columns: [left right] of each pixel.
-        auto down = [](v128_t q, v128_t w) {
-            return lerp(wasm_u16x8_extend_low_u8x16(q), wasm_u16x8_extend_high_u8x16(q), w);
+        const std::uint32_t* const e0 = entries + wasm_u32x4_extract_lane(at, 0);
+        const std::uint32_t* const e1 = entries + wasm_u32x4_extract_lane(at, 1);
+        const std::uint32_t* const e2 = entries + wasm_u32x4_extract_lane(at, 2);
+        const std::uint32_t* const e3 = entries + wasm_u32x4_extract_lane(at, 3);
+        // Weights in both 16-bit halves of each lane.
+        v128_t wx = wasm_v128_and(wasm_u32x4_shr(U, 8), low8);
+        v128_t wy = wasm_v128_and(wasm_u32x4_shr(V, 8), low8);
+        wx = wasm_v128_or(wx, wasm_i32x4_shl(wx, 16));
+        wy = wasm_v128_or(wy, wasm_i32x4_shl(wy, 16));
+        // Down the columns: an entry's upper pair over its lower pair, [left right].
+        auto down = [](const std::uint32_t* e, v128_t w) {
+            return lerp(texels2(e), texels2(e + 2), w);
         };
-        const v128_t c0 = down(q0, spread8<0>(wy));
-        const v128_t c1 = down(q1, spread8<1>(wy));
-        const v128_t c2 = down(q2, spread8<2>(wy));
-        const v128_t c3 = down(q3, spread8<3>(wy));
+        const v128_t c0 = down(e0, wasm_i32x4_shuffle(wy, wy, 0, 0, 0, 0));
+        const v128_t c1 = down(e1, wasm_i32x4_shuffle(wy, wy, 1, 1, 1, 1));
+        const v128_t c2 = down(e2, wasm_i32x4_shuffle(wy, wy, 2, 2, 2, 2));
+        const v128_t c3 = down(e3, wasm_i32x4_shuffle(wy, wy, 3, 3, 3, 3));
         // Across: two pixels a register.
         const v128_t s01 = lerp(wasm_i64x2_shuffle(c0, c1, 0, 2), wasm_i64x2_shuffle(c0, c1, 1, 3),
-                                spread4<0>(wx));
+                                wasm_i32x4_shuffle(wx, wx, 0, 0, 1, 1));
         const v128_t s23 = lerp(wasm_i64x2_shuffle(c2, c3, 0, 2), wasm_i64x2_shuffle(c2, c3, 1, 3),
-                                spread4<2>(wx));
+                                wasm_i32x4_shuffle(wx, wx, 2, 2, 3, 3));
         return wasm_u8x16_narrow_i16x8(over(painted(s01), wasm_u16x8_extend_low_u8x16(d)),
                                        over(painted(s23), wasm_u16x8_extend_high_u8x16(d)));
     };
@@ -164,25 +159,23 @@ void quads(const QuadSource& src, const QuadRun* runs, int count, const Paint& p
 }
 
 // Rows of a picture scaled without turning, four pixels a step: the texel pairs of the two
-// rows at the table's columns, the row's weight down, the table's weights (already x 128 and
-// laid out four lanes a column) across.
+// rows at the table's columns, the row's weight down, the table's weights (x 128, four lanes a
+// column) across.
 template <Paint::Kind kKind, bool kAlpha>
 void quadRows(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
     const Painter<kKind, kAlpha> painted(paint);
     // Four pixels from the columns' words and weights, over d (four destination pixels).
     auto block = [&](const std::uint32_t* top, const std::uint32_t* bottom, v128_t wy,
                      const std::int32_t* words, const std::uint16_t* weights, v128_t d) {
-        // A sample's pair above in the low half, below in the high half: down its columns.
         auto down = [&](int j) {
-            const v128_t e =
-                wasm_v128_load64_lane(bottom + words[j], wasm_v128_load64_zero(top + words[j]), 1);
-            return lerp(wasm_u16x8_extend_low_u8x16(e), wasm_u16x8_extend_high_u8x16(e), wy);
+            return lerp(texels2(top + words[j]), texels2(bottom + words[j]), wy);
         };
+        auto across = [&](int j) { return wasm_u16x8_shr(wasm_v128_load(weights + 4 * j), 7); };
         const v128_t c0 = down(0), c1 = down(1), c2 = down(2), c3 = down(3);
-        const v128_t s01 = lerp(wasm_i64x2_shuffle(c0, c1, 0, 2), wasm_i64x2_shuffle(c0, c1, 1, 3),
-                                wasm_v128_load(weights));
-        const v128_t s23 = lerp(wasm_i64x2_shuffle(c2, c3, 0, 2), wasm_i64x2_shuffle(c2, c3, 1, 3),
-                                wasm_v128_load(weights + 8));
+        const v128_t s01 =
+            lerp(wasm_i64x2_shuffle(c0, c1, 0, 2), wasm_i64x2_shuffle(c0, c1, 1, 3), across(0));
+        const v128_t s23 =
+            lerp(wasm_i64x2_shuffle(c2, c3, 0, 2), wasm_i64x2_shuffle(c2, c3, 1, 3), across(2));
         return wasm_u8x16_narrow_i16x8(over(painted(s01), wasm_u16x8_extend_low_u8x16(d)),
                                        over(painted(s23), wasm_u16x8_extend_high_u8x16(d)));
     };
@@ -190,7 +183,7 @@ void quadRows(const QuadColumns& c, const QuadRowRun* runs, int count, const Pai
         const QuadRowRun& r = runs[i];
         std::uint32_t* const dst = r.dst;
         const int n = r.count;
-        const v128_t wy = wasm_i16x8_splat(static_cast<std::int16_t>(r.weight * 128));
+        const v128_t wy = wasm_i16x8_splat(static_cast<std::int16_t>(r.weight));
         const std::int32_t* words = c.words + r.first;
         const std::uint16_t* weights = c.weights + 4 * r.first;
         int k = 0;
@@ -230,7 +223,7 @@ struct QuadRows {
 template <bool kAlpha>
 void rowsOver(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w,
               std::uint32_t alpha, std::uint32_t* dst, int count) {
-    const v128_t w128 = wasm_i16x8_splat(static_cast<std::int16_t>(w * 128));
+    const v128_t w16 = wasm_i16x8_splat(static_cast<std::int16_t>(w));
     const v128_t a16 = wasm_i16x8_splat(static_cast<std::int16_t>(alpha));
     const v128_t opaque = wasm_i32x4_splat(static_cast<std::int32_t>(0xff000000u));
     int i = 0;
@@ -246,8 +239,8 @@ void rowsOver(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32
             wasm_v128_store(dst + i, t);
             continue;
         }
-        v128_t lo = lerp(wasm_u16x8_extend_low_u8x16(t), wasm_u16x8_extend_low_u8x16(b), w128);
-        v128_t hi = lerp(wasm_u16x8_extend_high_u8x16(t), wasm_u16x8_extend_high_u8x16(b), w128);
+        v128_t lo = lerp(wasm_u16x8_extend_low_u8x16(t), wasm_u16x8_extend_low_u8x16(b), w16);
+        v128_t hi = lerp(wasm_u16x8_extend_high_u8x16(t), wasm_u16x8_extend_high_u8x16(b), w16);
         if (solid) {
             // Opaque above and below: the blend is opaque and hides what is there.
             wasm_v128_store(dst + i, wasm_u8x16_narrow_i16x8(lo, hi));
