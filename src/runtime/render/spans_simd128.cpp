@@ -43,19 +43,17 @@ inline v128_t over(v128_t s, v128_t d) {
     return wasm_i16x8_add(s, mul255(d, wasm_i16x8_sub(wasm_i16x8_splat(255), alphaOf(s))));
 }
 
-// The first n (< 4) pixels at p and back, through a small buffer, so that nothing past the row
-// is read or written.
+// The first n (< 4) pixels at p and back, lane by lane, so that nothing past the row is read or
+// written.
 inline v128_t loadFew(const std::uint32_t* p, int n) {
-    alignas(16) std::uint32_t t[4] = {0, 0, 0, 0};
-    for (int j = 0; j < n; ++j)
-        t[j] = p[j];
-    return wasm_v128_load(t);
+    if (n == 1) return wasm_v128_load32_zero(p);
+    const v128_t two = wasm_v128_load64_zero(p);
+    return n == 2 ? two : wasm_v128_load32_lane(p + 2, two, 2);
 }
 inline void storeFew(std::uint32_t* p, int n, v128_t x) {
-    alignas(16) std::uint32_t t[4];
-    wasm_v128_store(t, x);
-    for (int j = 0; j < n; ++j)
-        p[j] = t[j];
+    if (n == 1) return wasm_v128_store32_lane(p, x, 0);
+    wasm_v128_store64_lane(p, x, 0);
+    if (n == 3) wasm_v128_store32_lane(p + 2, x, 2);
 }
 
 // Two pixels' samples (16-bit lanes) through the paint, as raster.h's PixelColor::apply.
