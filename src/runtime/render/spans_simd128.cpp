@@ -129,18 +129,22 @@ void quads(const QuadSource& src, const QuadRun* runs, int count, const Paint& p
     };
     const v128_t U4 = wasm_i32x4_splat(static_cast<std::int32_t>(4 * du));
     const v128_t V4 = wasm_i32x4_splat(static_cast<std::int32_t>(4 * dv));
-    // Lanes at steps 0 .. 3, the last ones held at step `last`: a short block repeats its last
-    // sample (never stored), so that only entries the run reaches are read.
-    auto lanes = [](std::uint32_t start, std::uint32_t step, int last) {
-        auto at = [&](int j) { return start + std::uint32_t(j < last ? j : last) * step; };
-        return wasm_u32x4_make(at(0), at(1), at(2), at(3));
+    // Positions of steps 0 .. 3 from a row's start.
+    auto steps = [](std::uint32_t step) { return wasm_u32x4_make(0, step, 2 * step, 3 * step); };
+    const v128_t stepsU = steps(du), stepsV = steps(dv);
+    // Byte pickers for the last block of a row, of 1, 2 or 3 pixels: the lanes past its end
+    // repeat its last sample (never stored), so that only entries the row reaches are read.
+    alignas(16) static constexpr std::uint8_t kHold[3][16] = {
+        {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3},
+        {0, 1, 2, 3, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7},
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 8, 9, 10, 11},
     };
     for (int i = 0; i < count; ++i) {
         const QuadRun& r = runs[i];
         std::uint32_t* const dst = r.dst;
         const int n = r.count;
-        const auto u = static_cast<std::uint32_t>(r.u), v = static_cast<std::uint32_t>(r.v);
-        v128_t U = lanes(u, du, 3), V = lanes(v, dv, 3);
+        v128_t U = wasm_i32x4_add(wasm_i32x4_splat(r.u), stepsU);
+        v128_t V = wasm_i32x4_add(wasm_i32x4_splat(r.v), stepsV);
         int k = 0;
         for (; k + 4 <= n; k += 4) {
             wasm_v128_store(dst + k, block(U, V, wasm_v128_load(dst + k)));
@@ -149,9 +153,10 @@ void quads(const QuadSource& src, const QuadRun* runs, int count, const Paint& p
         }
         if (k < n) {
             const int rest = n - k;
+            const v128_t hold = wasm_v128_load(kHold[rest - 1]);
             storeFew(dst + k, rest,
-                     block(lanes(u + std::uint32_t(k) * du, du, rest - 1),
-                           lanes(v + std::uint32_t(k) * dv, dv, rest - 1), loadFew(dst + k, rest)));
+                     block(wasm_i8x16_swizzle(U, hold), wasm_i8x16_swizzle(V, hold),
+                           loadFew(dst + k, rest)));
         }
     }
 }
