@@ -67,6 +67,7 @@ void bilinearOverAvx2(const AffineRun& r, Source src, std::uint32_t alpha, std::
     const __m256i zero = _mm256_setzero_si256();
     const __m256i a16 = _mm256_set1_epi16(static_cast<short>(alpha));
     const __m128i low8 = _mm_set1_epi32(255);
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     // Byte pickers spreading [w0 w1 w2 w3] (32-bit lanes) to the registers' pixel layout:
     // rows are [p0 | p2] and [p1 | p3] (eight lanes each), pairs [p0 p1 | p2 p3].
     const __m256i spreadEven =
@@ -113,6 +114,19 @@ void bilinearOverAvx2(const AffineRun& r, Source src, std::uint32_t alpha, std::
         const std::uint32_t* p3 = src.pixels + _mm_extract_epi32(at, 3);
         const __m256i top = load4(p0, p1, p2, p3);
         const __m256i bot = load4(p0 + st, p1 + st, p2 + st, p3 + st);
+        // Four clear texels a sample (the room around a turned disc): nothing to paint. Four
+        // opaque ones (inside it, unscaled by alpha): the sample is opaque and hides what is
+        // there, so the destination is neither read nor blended.
+        const __m256i either = _mm256_or_si256(top, bot);
+        const bool clear = _mm256_testz_si256(either, either);
+        const bool solid = !kAlpha && !clear &&
+                           _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                               _mm256_and_si256(_mm256_and_si256(top, bot), opaque), opaque)) == -1;
+        if (clear) {
+            U = _mm_add_epi32(U, U4);
+            V = _mm_add_epi32(V, V4);
+            continue;
+        }
         const __m256i wx = _mm256_broadcastsi128_si256(_mm_and_si128(_mm_srli_epi32(U, 8), low8));
         const __m256i wy = _mm256_broadcastsi128_si256(_mm_and_si128(_mm_srli_epi32(V, 8), low8));
         const __m256i cEven =
@@ -126,20 +140,24 @@ void bilinearOverAvx2(const AffineRun& r, Source src, std::uint32_t alpha, std::
         if (kAlpha) s = mul255x(s, a16);
         __m128i* out = reinterpret_cast<__m128i*>(dst + k);
         if (n == 4) {
-            const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
-            _mm_storeu_si128(out, pack4(overx(s, d)));
-            U = _mm_add_epi32(U, U4);
-            V = _mm_add_epi32(V, V4);
+            if (solid) {
+                _mm_storeu_si128(out, pack4(s));
+            } else {
+                const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
+                _mm_storeu_si128(out, pack4(overx(s, d)));
+            }
         } else {
             // Through a small buffer: nothing past the row is read or written.
             alignas(16) std::uint32_t t[4] = {0, 0, 0, 0};
             for (int j = 0; j < n; ++j)
                 t[j] = dst[k + j];
             const __m256i d = _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<__m128i*>(t)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(t), pack4(overx(s, d)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(t), pack4(solid ? s : overx(s, d)));
             for (int j = 0; j < n; ++j)
                 dst[k + j] = t[j];
         }
+        U = _mm_add_epi32(U, U4);
+        V = _mm_add_epi32(V, V4);
     }
     // The callers are SSE code: leaving the upper halves dirty slows every SSE instruction
     // after the return on some processors, and the compiler leaves them so on some paths.
