@@ -448,17 +448,34 @@ class Executor {
         const Rect inside = toImage.apply(clipRect).intersected(source);
         const IntRect seen = raster::intersect(src, raster::roundOut(inside, 2));
         if (seen.isEmpty()) return true;
-        const auto& px = image.pixels(seen);
-        if (!px || px->disposed()) return false;
-        const IntRect region = raster::intersect(src, px->rect());
-        if (region.isEmpty()) return true;
-        raster::Image im{px->data(), px->width(), region};
         const Matrix toDevice = m * imageToLocal;
-        // Prepared only once the whole sprite has been loaded (a page loads what is seen).
-        if (filterFor(true) == raster::Filter::Bilinear && raster::drawsThroughQuads(toDevice))
-            im.quads = quadsFor(px, im, seen == src, raster::drawsFromEntries(toDevice));
+        const bool throughQuads =
+            filterFor(true) == raster::Filter::Bilinear && raster::drawsThroughQuads(toDevice);
+        const std::shared_ptr<PixelBuffer>* px = &image.pixels(seen);
+        if (!*px || (*px)->disposed()) return false;
+        const IntRect region = raster::intersect(src, (*px)->rect());
+        if (region.isEmpty()) return true;
+        // Prepared only once the whole sprite has been loaded (a page loads what is seen). A
+        // sprite drawn stretched or turned again, but only ever in part since its first frame
+        // (a breathing layer redrawn where the lips move), is loaded whole for that, once.
+        bool whole = seen == src;
+        if (throughQuads && !whole && awaitsPreparing(*px, region)) {
+            px = &image.pixels(src);
+            if (!*px || (*px)->disposed()) return false;
+            whole = true;
+        }
+        raster::Image im{(*px)->data(), (*px)->width(), region};
+        if (throughQuads) im.quads = quadsFor(*px, im, whole, raster::drawsFromEntries(toDevice));
         raster::drawImage(dst, clip, im, toDevice, color, filterFor(true));
         return true;
+    }
+
+    // Whether the picture was drawn through its prepared form before and is still waiting
+    // for it to be made.
+    bool awaitsPreparing(const std::shared_ptr<PixelBuffer>& px, const IntRect& region) const {
+        if (!raster::QuadPicture::fits(region)) return false;
+        const auto it = st_.quads.find(Compositor::State::QuadKey{px.get(), region});
+        return it != st_.quads.end() && !it->second.built;
     }
 
     // The prepared form of a picture drawn turned (with its entries) or stretched (its
@@ -472,10 +489,8 @@ class Executor {
         const Compositor::State::QuadKey key{px.get(), im.region};
         auto it = st_.quads.find(key);
         if (it == st_.quads.end()) {
-            if (loaded) {
-                auto& q = st_.quads[key];
-                q.firstFrame = q.lastFrame = st_.frameNumber;
-            }
+            auto& q = st_.quads[key];
+            q.firstFrame = q.lastFrame = st_.frameNumber;
             return nullptr;
         }
         auto& q = it->second;
