@@ -880,7 +880,7 @@ bool prepareQuads(QuadPicture& out, const Image& im, bool entries) {
     const IntRect& r = im.region;
     out.region = r;
     out.clear = true;
-    if (!im.pixels || !QuadPicture::fits(r)) {
+    if (!im.pixels || !QuadPicture::fits(r, entries)) {
         out.quads.clear();
         out.rowFirst.clear();
         out.rowLast.clear();
