@@ -510,10 +510,10 @@ ZR_KERNEL void drawAffine(const Surface& dst, const IntRect& area, const Image& 
         const std::uint32_t* d = dst.at(px0, y);
         for (int k = 0; k < px1 - px0; k += 8, u += 8 * du, v += 8 * dv) {
             const std::int64_t iu = std::clamp<std::int64_t>(u >> 16, tx.x0, tx.x1 - 1);
-            const std::int64_t iv = std::clamp<std::int64_t>(v >> 16, tx.y0, tx.y1 - 2);
+            const std::int64_t iv = std::clamp<std::int64_t>(v >> 16, tx.y0, tx.y1 - 1);
             const std::uint32_t* t = im.pixels + iv * im.stride + iu;
             __builtin_prefetch(t);
-            __builtin_prefetch(t + im.stride);
+            if (iv + 1 < tx.y1) __builtin_prefetch(t + im.stride);
             if ((k & 15) == 0) __builtin_prefetch(d + k, 1);
         }
     };
