@@ -230,6 +230,32 @@ TEST_P(RowKernelsTest, PicturesThroughQuadsGiveTheGeneralPathsPixels) {
     }
 }
 
+TEST_P(RowKernelsTest, PicturesTooLargeForEntriesStretchThroughTheirOutline) {
+    // More texels than entries are kept for (a figure's long hair): no entries, but the outline
+    // that lets a stretched drawing skip the clear parts, with the general path's pixels.
+    auto px = spotInClear(530, 400);
+    Image im{px->data(), px->width(), px->rect()};
+    QuadPicture quads, outline;
+    EXPECT_FALSE(prepareQuads(quads, im));
+    ASSERT_TRUE(prepareQuads(outline, im, false));
+    for (const double scale : {0.13, 0.2}) {
+        const Matrix m = Matrix::translation(4.3, 2.6) * Matrix::scaling(scale, scale * 1.1);
+        auto fast = PixelBuffer::create(80, 70, true, 0xc0204060u);
+        auto slow = PixelBuffer::create(80, 70, true, 0xc0204060u);
+        for (const ColorTransform& ct :
+             {ColorTransform{}, ColorTransform{0.8, 0.5, 0.25, 0.7, 0, 0, 0, 0}}) {
+            im.quads = &outline;
+            drawImage(Surface::of(*fast), fast->rect(), im, m, PixelColor(ct), Filter::Bilinear);
+            im.quads = nullptr;
+            drawImage(Surface::of(*slow), slow->rect(), im, m, PixelColor(ct), Filter::Bilinear);
+        }
+        int differing = 0;
+        for (int i = 0; i < 80 * 70; ++i)
+            differing += fast->data()[i] != slow->data()[i];
+        EXPECT_EQ(differing, 0) << "scale " << scale;
+    }
+}
+
 // The reference of the axis-aligned paths: every pixel on its own, its sampling position in
 // 16.16 fixed point along each axis (nearest: the texel under it, ties to the lower one).
 void referenceAxisAligned(PixelBuffer& dst, const IntRect& clip, const PixelBuffer& src,

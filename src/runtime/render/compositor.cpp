@@ -38,6 +38,10 @@ constexpr int kBandBudgetFrames = 4;
 // its shots: counted in frames, not time, what a walk draws once does not pile up).
 constexpr std::size_t kQuadBudgetBytes = std::size_t(8) << 20;
 constexpr std::uint64_t kQuadKeepFrames = 4;
+// An outline alone (a few bytes a row) stays longer: a breathing figure's parts are redrawn
+// through theirs breath after breath, with still frames in between, and making one again scans
+// every texel of the picture.
+constexpr std::uint64_t kOutlineKeepFrames = 60;
 
 std::size_t surfaceBytes(const raster::OwnedSurface& s) {
     return s.pixels.capacity() * sizeof(std::uint32_t);
@@ -448,17 +452,36 @@ class Executor {
         const Rect inside = toImage.apply(clipRect).intersected(source);
         const IntRect seen = raster::intersect(src, raster::roundOut(inside, 2));
         if (seen.isEmpty()) return true;
-        const auto& px = image.pixels(seen);
-        if (!px || px->disposed()) return false;
-        const IntRect region = raster::intersect(src, px->rect());
-        if (region.isEmpty()) return true;
-        raster::Image im{px->data(), px->width(), region};
         const Matrix toDevice = m * imageToLocal;
-        // Prepared only once the whole sprite has been loaded (a page loads what is seen).
-        if (filterFor(true) == raster::Filter::Bilinear && raster::drawsThroughQuads(toDevice))
-            im.quads = quadsFor(px, im, seen == src, raster::drawsFromEntries(toDevice));
+        const bool throughQuads =
+            filterFor(true) == raster::Filter::Bilinear && raster::drawsThroughQuads(toDevice);
+        const std::shared_ptr<PixelBuffer>* px = &image.pixels(seen);
+        if (!*px || (*px)->disposed()) return false;
+        const IntRect region = raster::intersect(src, (*px)->rect());
+        if (region.isEmpty()) return true;
+        // Prepared only once the whole sprite has been loaded (a page loads what is seen). A
+        // sprite drawn stretched or turned again, but only ever in part since its first frame
+        // (a breathing layer redrawn where the lips move), is loaded whole for that, once.
+        bool whole = seen == src;
+        const bool entries = raster::drawsFromEntries(toDevice);
+        if (throughQuads && !whole && awaitsPreparing(*px, region, entries)) {
+            px = &image.pixels(src);
+            if (!*px || (*px)->disposed()) return false;
+            whole = true;
+        }
+        raster::Image im{(*px)->data(), (*px)->width(), region};
+        if (throughQuads) im.quads = quadsFor(*px, im, whole, entries);
         raster::drawImage(dst, clip, im, toDevice, color, filterFor(true));
         return true;
+    }
+
+    // Whether the picture was drawn through its prepared form before and is still waiting
+    // for it to be made.
+    bool awaitsPreparing(const std::shared_ptr<PixelBuffer>& px, const IntRect& region,
+                         bool entries) const {
+        if (!raster::QuadPicture::fits(region, entries)) return false;
+        const auto it = st_.quads.find(Compositor::State::QuadKey{px.get(), region});
+        return it != st_.quads.end() && !it->second.built;
     }
 
     // The prepared form of a picture drawn turned (with its entries) or stretched (its
@@ -468,14 +491,12 @@ class Executor {
     // budget has room for its entries.
     const raster::QuadPicture* quadsFor(const std::shared_ptr<PixelBuffer>& px,
                                         const raster::Image& im, bool loaded, bool entries) {
-        if (!raster::QuadPicture::fits(im.region)) return nullptr;
+        if (!raster::QuadPicture::fits(im.region, entries)) return nullptr;
         const Compositor::State::QuadKey key{px.get(), im.region};
         auto it = st_.quads.find(key);
         if (it == st_.quads.end()) {
-            if (loaded) {
-                auto& q = st_.quads[key];
-                q.firstFrame = q.lastFrame = st_.frameNumber;
-            }
+            auto& q = st_.quads[key];
+            q.firstFrame = q.lastFrame = st_.frameNumber;
             return nullptr;
         }
         auto& q = it->second;
@@ -1160,7 +1181,9 @@ void Compositor::renderStage(Stage& stage, PixelBuffer& target) {
     st.layouts.sweep();
     // Prepared pictures no longer drawn go.
     if (std::erase_if(st.quads, [&](const auto& kv) {
-            return kv.second.lastFrame + kQuadKeepFrames < st.frameNumber;
+            const std::uint64_t keep =
+                kv.second.picture.hasEntries() ? kQuadKeepFrames : kOutlineKeepFrames;
+            return kv.second.lastFrame + keep < st.frameNumber;
         }) > 0) {
         st.quadBytes = 0;
         for (const auto& [key, q] : st.quads)

@@ -499,8 +499,28 @@ ZR_KERNEL void drawAffine(const Surface& dst, const IntRect& area, const Image& 
                            tx.y1 < 32768 && im.stride < 32768 && std::abs(du) < kLane &&
                            std::abs(dv) < kLane && std::int64_t(tx.y1) * im.stride + tx.x1 < kLane;
     const RowSpans rows(inv, uLo, uHi, vLo, vHi);
+    // A turned picture's rows walk across many rows of its page, a page's width apart: the
+    // texels and the destination of the row after next are fetched while this one is drawn.
+    auto prefetchRow = [&](int y) {
+        int px0, px1;
+        if (y >= area.y + area.height || !rows.row(y, area.x, area.x + area.width, px0, px1))
+            return;
+        const Point p = inv.apply(Point{0.5, y + 0.5});
+        std::int64_t u = roundHalfAway(p.x * 65536.0) + px0 * du - 32768;
+        std::int64_t v = roundHalfAway(p.y * 65536.0) + px0 * dv - 32768;
+        const std::uint32_t* d = dst.at(px0, y);
+        for (int k = 0; k < px1 - px0; k += 8, u += 8 * du, v += 8 * dv) {
+            const std::int64_t iu = std::clamp<std::int64_t>(u >> 16, tx.x0, tx.x1 - 1);
+            const std::int64_t iv = std::clamp<std::int64_t>(v >> 16, tx.y0, tx.y1 - 1);
+            const std::uint32_t* t = im.pixels + iv * im.stride + iu;
+            __builtin_prefetch(t);
+            if (iv + 1 < tx.y1) __builtin_prefetch(t + im.stride);
+            if ((k & 15) == 0) __builtin_prefetch(d + k, 1);
+        }
+    };
     for (int y = area.y; y < area.y + area.height; ++y) {
         int sx0, sx1;
+        if (rowKernel && bilinear) prefetchRow(y + 2);
         if (!rows.row(y, area.x, area.x + area.width, sx0, sx1)) continue;
         // Positions step from the row's start at x = 0, whatever part of the row is drawn, so
         // that drawing a frame region by region gives exactly the same pixels.
@@ -881,7 +901,7 @@ bool prepareQuads(QuadPicture& out, const Image& im, bool entries) {
     const IntRect& r = im.region;
     out.region = r;
     out.clear = true;
-    if (!im.pixels || !QuadPicture::fits(r)) {
+    if (!im.pixels || !QuadPicture::fits(r, entries)) {
         out.quads.clear();
         out.rowFirst.clear();
         out.rowLast.clear();

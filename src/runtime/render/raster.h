@@ -75,7 +75,8 @@ enum class Filter { Nearest, Bilinear };
 // drawing (spans.h's QuadSource) every sample's four texels in one entry, the transparent rim
 // included.
 struct QuadPicture {
-    // The largest pictures prepared (texels a side and in all).
+    // The largest pictures prepared (texels a side, and in all with entries: 16 bytes a texel;
+    // an outline alone is eight bytes a row).
     static constexpr int kMaxSide = 4096;
     static constexpr std::int64_t kMaxTexels = std::int64_t(1) << 18;
 
@@ -92,10 +93,10 @@ struct QuadPicture {
     std::vector<std::int32_t> rowFirst, rowLast;
 
     bool hasEntries() const { return !quads.empty(); }
-    // Whether a picture of this size is prepared at all.
-    static bool fits(const IntRect& region) {
+    // Whether a picture of this size is prepared at all, with entries or as an outline.
+    static bool fits(const IntRect& region, bool entries) {
         return !region.isEmpty() && region.width <= kMaxSide && region.height <= kMaxSide &&
-               std::int64_t(region.width) * region.height <= kMaxTexels;
+               (!entries || std::int64_t(region.width) * region.height <= kMaxTexels);
     }
 
     std::size_t bytes() const {

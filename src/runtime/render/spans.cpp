@@ -197,6 +197,7 @@ void bilinearOverSse2(const AffineRun& r, Source src, std::uint32_t alpha, std::
     // Texel indices as (x, y) 16-bit pairs times (1, stride): the caller keeps both below 32768.
     const __m128i rowStep = _mm_set1_epi32(static_cast<int>((src.below << 16) | 1));
     const __m128i high = _mm_set1_epi32(static_cast<int>(0xffff0000u));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
     auto block = [&](__m128i U, __m128i V, int k, int n) {
         const __m128i at =
             _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(U, 16), _mm_and_si128(V, high)), rowStep);
@@ -206,6 +207,15 @@ void bilinearOverSse2(const AffineRun& r, Source src, std::uint32_t alpha, std::
         const std::uint32_t* p3 = src.pixels + _mm_cvtsi128_si32(_mm_shuffle_epi32(at, 3));
         const __m128i top01 = load2(p0, p1), bot01 = load2(p0 + st, p1 + st);
         const __m128i top23 = load2(p2, p3), bot23 = load2(p2 + st, p3 + st);
+        // Four clear texels a sample (the room around a turned disc): nothing to paint. Four
+        // opaque ones (inside it, unscaled by alpha): the sample is opaque and hides what is
+        // there, so the destination is neither read nor blended.
+        const __m128i either = _mm_or_si128(_mm_or_si128(top01, bot01), _mm_or_si128(top23, bot23));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(either, zero)) == 0xffff) return;
+        const __m128i both =
+            _mm_and_si128(_mm_and_si128(top01, bot01), _mm_and_si128(top23, bot23));
+        const bool solid = !kAlpha && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(both, opaque),
+                                                                        opaque)) == 0xffff;
         // Weights: [w0 w0 w1 w1 w2 w2 w3 w3] spread to what each register needs.
         const __m128i wx = _mm_and_si128(_mm_srli_epi32(U, 8), low8);
         const __m128i wy = _mm_and_si128(_mm_srli_epi32(V, 8), low8);
@@ -234,9 +244,14 @@ void bilinearOverSse2(const AffineRun& r, Source src, std::uint32_t alpha, std::
         auto store = [](std::uint32_t* q, __m128i x) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(q), x);
         };
-        const __m128i d = n == 4 ? load(dst + k) : loadFew<__m128i>(dst + k, n, load);
-        const __m128i out = _mm_packus_epi16(overx(s01, _mm_unpacklo_epi8(d, zero)),
-                                             overx(s23, _mm_unpackhi_epi8(d, zero)));
+        __m128i out;
+        if (solid) {
+            out = _mm_packus_epi16(s01, s23);
+        } else {
+            const __m128i d = n == 4 ? load(dst + k) : loadFew<__m128i>(dst + k, n, load);
+            out = _mm_packus_epi16(overx(s01, _mm_unpacklo_epi8(d, zero)),
+                                   overx(s23, _mm_unpackhi_epi8(d, zero)));
+        }
         if (n == 4)
             store(dst + k, out);
         else

@@ -24,16 +24,19 @@ std::uint32_t over1(std::uint32_t s, std::uint32_t d) {
     return s + mulPixel1(d, 255 - sa);
 }
 
-inline __m256i mul255x(__m256i x, __m256i y) {
+// x * y / 255 rounded per 16-bit lane (mul255 of pixel_math.h): with t = x * y + 128,
+// (t + (t >> 8)) >> 8 is (t * 257) >> 16 for every t below 65536, one high multiply instead of
+// two shifts and an add.
+inline __m256i mul255h(__m256i x, __m256i y) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
-// a * (256 - w) + b * w, rounded, >> 8, in wrapping 16-bit lanes (see spans.cpp).
-inline __m256i lerp256(__m256i a, __m256i b, __m256i w) {
-    const __m256i t =
-        _mm256_add_epi16(_mm256_slli_epi16(a, 8), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), w));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(128)), 8);
+// a + ((b - a) * w + 128) >> 8 for w128 = w * 128 (w in 0..255): the rounding high multiply
+// computes ((b - a) * w * 128 + 16384) >> 15, the very same number; a * (256 - w) + b * w
+// rounded and shifted, as bilerp and lerpRows compute it.
+inline __m256i lerpHigh(__m256i a, __m256i b, __m256i w128) {
+    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w128));
 }
 
 inline __m256i overx(__m256i s, __m256i d) {
@@ -41,7 +44,7 @@ inline __m256i overx(__m256i s, __m256i d) {
         _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
                          6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i sa = _mm256_shuffle_epi8(s, alphaOf);
-    return _mm256_add_epi16(s, mul255x(d, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
+    return _mm256_add_epi16(s, mul255h(d, _mm256_sub_epi16(_mm256_set1_epi16(255), sa)));
 }
 
 // Four 16-bit lanes, pixel by pixel, back to four packed pixels.
@@ -66,18 +69,19 @@ void bilinearOverAvx2(const AffineRun& r, Source src, std::uint32_t alpha, std::
                       int count) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i a16 = _mm256_set1_epi16(static_cast<short>(alpha));
-    const __m128i low8 = _mm_set1_epi32(255);
-    // Byte pickers spreading [w0 w1 w2 w3] (32-bit lanes) to the registers' pixel layout:
+    const __m128i frac = _mm_set1_epi32(0x7f80);  // a position's weight (0..255) times 128
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+    // Byte pickers spreading [w0 w1 w2 w3] (16-bit weights in 32-bit lanes) to the registers'
+    // pixel layout:
     // rows are [p0 | p2] and [p1 | p3] (eight lanes each), pairs [p0 p1 | p2 p3].
-    const __m256i spreadEven =
-        _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 8, -1, 8, -1, 8,
-                         -1, 8, -1, 8, -1, 8, -1, 8, -1, 8, -1);
+    const __m256i spreadEven = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 8,
+                                                9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9, 8, 9);
     const __m256i spreadOdd =
-        _mm256_setr_epi8(4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 4, -1, 12, -1, 12, -1, 12,
-                         -1, 12, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+        _mm256_setr_epi8(4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 4, 5, 12, 13, 12, 13, 12, 13, 12,
+                         13, 12, 13, 12, 13, 12, 13, 12, 13);
     const __m256i spreadPairs =
-        _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 4, -1, 4, -1, 4, -1, 4, -1, 8, -1, 8, -1, 8,
-                         -1, 8, -1, 12, -1, 12, -1, 12, -1, 12, -1);
+        _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 8, 9, 8, 9, 8, 9, 8, 9, 12,
+                         13, 12, 13, 12, 13, 12, 13);
     const std::ptrdiff_t st = src.below;
     const __m128i rowStep = _mm_set1_epi32(static_cast<int>(src.below));
     alignas(16) std::uint32_t pu[4], pv[4];
@@ -113,33 +117,50 @@ void bilinearOverAvx2(const AffineRun& r, Source src, std::uint32_t alpha, std::
         const std::uint32_t* p3 = src.pixels + _mm_extract_epi32(at, 3);
         const __m256i top = load4(p0, p1, p2, p3);
         const __m256i bot = load4(p0 + st, p1 + st, p2 + st, p3 + st);
-        const __m256i wx = _mm256_broadcastsi128_si256(_mm_and_si128(_mm_srli_epi32(U, 8), low8));
-        const __m256i wy = _mm256_broadcastsi128_si256(_mm_and_si128(_mm_srli_epi32(V, 8), low8));
-        const __m256i cEven =
-            lerp256(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bot, zero),
-                    _mm256_shuffle_epi8(wy, spreadEven));
-        const __m256i cOdd =
-            lerp256(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bot, zero),
-                    _mm256_shuffle_epi8(wy, spreadOdd));
-        __m256i s = lerp256(_mm256_unpacklo_epi64(cEven, cOdd), _mm256_unpackhi_epi64(cEven, cOdd),
-                            _mm256_shuffle_epi8(wx, spreadPairs));
-        if (kAlpha) s = mul255x(s, a16);
-        __m128i* out = reinterpret_cast<__m128i*>(dst + k);
-        if (n == 4) {
-            const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
-            _mm_storeu_si128(out, pack4(overx(s, d)));
+        // Four clear texels a sample (the room around a turned disc): nothing to paint. Four
+        // opaque ones (inside it, unscaled by alpha): the sample is opaque and hides what is
+        // there, so the destination is neither read nor blended.
+        const __m256i either = _mm256_or_si256(top, bot);
+        const bool clear = _mm256_testz_si256(either, either);
+        const bool solid = !kAlpha && !clear &&
+                           _mm256_movemask_epi8(_mm256_cmpeq_epi32(
+                               _mm256_and_si256(_mm256_and_si256(top, bot), opaque), opaque)) == -1;
+        if (clear) {
             U = _mm_add_epi32(U, U4);
             V = _mm_add_epi32(V, V4);
+            continue;
+        }
+        const __m256i wx = _mm256_broadcastsi128_si256(_mm_and_si128(_mm_srli_epi32(U, 1), frac));
+        const __m256i wy = _mm256_broadcastsi128_si256(_mm_and_si128(_mm_srli_epi32(V, 1), frac));
+        const __m256i cEven =
+            lerpHigh(_mm256_unpacklo_epi8(top, zero), _mm256_unpacklo_epi8(bot, zero),
+                     _mm256_shuffle_epi8(wy, spreadEven));
+        const __m256i cOdd =
+            lerpHigh(_mm256_unpackhi_epi8(top, zero), _mm256_unpackhi_epi8(bot, zero),
+                     _mm256_shuffle_epi8(wy, spreadOdd));
+        __m256i s = lerpHigh(_mm256_unpacklo_epi64(cEven, cOdd), _mm256_unpackhi_epi64(cEven, cOdd),
+                             _mm256_shuffle_epi8(wx, spreadPairs));
+        if (kAlpha) s = mul255h(s, a16);
+        __m128i* out = reinterpret_cast<__m128i*>(dst + k);
+        if (n == 4) {
+            if (solid) {
+                _mm_storeu_si128(out, pack4(s));
+            } else {
+                const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(out));
+                _mm_storeu_si128(out, pack4(overx(s, d)));
+            }
         } else {
             // Through a small buffer: nothing past the row is read or written.
             alignas(16) std::uint32_t t[4] = {0, 0, 0, 0};
             for (int j = 0; j < n; ++j)
                 t[j] = dst[k + j];
             const __m256i d = _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<__m128i*>(t)));
-            _mm_store_si128(reinterpret_cast<__m128i*>(t), pack4(overx(s, d)));
+            _mm_store_si128(reinterpret_cast<__m128i*>(t), pack4(solid ? s : overx(s, d)));
             for (int j = 0; j < n; ++j)
                 dst[k + j] = t[j];
         }
+        U = _mm_add_epi32(U, U4);
+        V = _mm_add_epi32(V, V4);
     }
     // The callers are SSE code: leaving the upper halves dirty slows every SSE instruction
     // after the return on some processors, and the compiler leaves them so on some paths.
@@ -176,7 +197,7 @@ void overAvx2(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint
             const __m128i s4 = h ? _mm256_extracti128_si256(s, 1) : _mm256_castsi256_si128(s);
             const __m128i d4 = h ? _mm256_extracti128_si256(d, 1) : _mm256_castsi256_si128(d);
             __m256i sx = _mm256_cvtepu8_epi16(s4);
-            if (kAlpha) sx = mul255x(sx, a16);
+            if (kAlpha) sx = mul255h(sx, a16);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4 * h),
                              pack4(overx(sx, _mm256_cvtepu8_epi16(d4))));
         }
@@ -193,20 +214,6 @@ void overAny(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint3
         overAvx2<false>(dst, src, count, alpha);
     else
         overAvx2<true>(dst, src, count, alpha);
-}
-
-// x * y / 255 rounded, as mul255x above: (t + (t >> 8)) >> 8 is (t * 257) >> 16 for every t
-// below 65536, one high multiply instead of two shifts and an add.
-inline __m256i mul255h(__m256i x, __m256i y) {
-    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
-}
-
-// a + ((b - a) * w + 128) >> 8 for w128 = w * 128 (w in 0..255): the rounding high multiply
-// computes ((b - a) * w * 128 + 16384) >> 15, the very same number; a * (256 - w) + b * w
-// rounded and shifted as lerp256 (and bilerp) compute it.
-inline __m256i lerpHigh(__m256i a, __m256i b, __m256i w128) {
-    return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w128));
 }
 
 // Runs ahead of the one drawn whose destination is fetched into the cache meanwhile.
@@ -505,7 +512,7 @@ template <bool kAlpha>
 void rowsOverAvx2(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t w,
                   std::uint32_t alpha, std::uint32_t* dst, int count) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i w16 = _mm256_set1_epi16(static_cast<short>(w));
+    const __m256i w128 = _mm256_set1_epi16(static_cast<short>(w * 128));
     const __m256i a16 = _mm256_set1_epi16(static_cast<short>(alpha));
     const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xff000000u));
     int i = 0;
@@ -525,16 +532,16 @@ void rowsOverAvx2(const std::uint32_t* top, const std::uint32_t* bottom, std::ui
             continue;
         }
         // Unpacking and packing stay within each 128-bit half, so the pixels keep their order.
-        __m256i lo = lerp256(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), w16);
-        __m256i hi = lerp256(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), w16);
+        __m256i lo = lerpHigh(_mm256_unpacklo_epi8(t, zero), _mm256_unpacklo_epi8(b, zero), w128);
+        __m256i hi = lerpHigh(_mm256_unpackhi_epi8(t, zero), _mm256_unpackhi_epi8(b, zero), w128);
         if (solid) {
             // Opaque above and below: the blend is opaque and hides what is there.
             _mm256_storeu_si256(out, _mm256_packus_epi16(lo, hi));
             continue;
         }
         if (kAlpha) {
-            lo = mul255x(lo, a16);
-            hi = mul255x(hi, a16);
+            lo = mul255h(lo, a16);
+            hi = mul255h(hi, a16);
         }
         const __m256i d = _mm256_loadu_si256(out);
         _mm256_storeu_si256(out, _mm256_packus_epi16(overx(lo, _mm256_unpacklo_epi8(d, zero)),
