@@ -1,10 +1,12 @@
-// The quad kernels and filtering down in wasm SIMD of their own, for the browser build: the
-// numbers of the SSE2 kernels, with what wasm has and Emscripten's mapping of SSE2 cannot use.
-// Texel pairs are widened to 16-bit lanes as they are loaded (one instruction instead of a load
-// and two unpacks) and the weights are spread by one lane shuffle each instead of packs and
-// unpacks. The lerps stay multiplies of the low halves: the rounding high multiply of wasm
-// (i16x8.q15mulr_sat) gives the same numbers in three instructions, but V8 adds a compare and a
-// flip after each for the one product that saturates, which makes it the slower of the two.
+// The quad kernels and filtering down in wasm SIMD of their own, for the browser build: exactly
+// the numbers of the one-pixel formulas (pixel_math.h), as the SSE2 kernels, with what wasm has
+// and Emscripten's mapping of SSE2 cannot use. Texel pairs are widened to 16-bit lanes as they
+// are loaded (one instruction instead of a load and two unpacks), the weights are spread by one
+// lane shuffle each instead of packs and unpacks, and a row's last pixels are loaded and stored
+// lane by lane (a small buffer becomes calls out of wasm). The lerps stay multiplies of the low
+// halves: the rounding high multiply of wasm (i16x8.q15mulr_sat) gives the same numbers in three
+// instructions, but V8 adds a compare and a flip after each for the one product that saturates,
+// which makes it the slower of the two.
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
 
