@@ -39,8 +39,8 @@ constexpr int kBandBudgetFrames = 4;
 constexpr std::size_t kQuadBudgetBytes = std::size_t(8) << 20;
 constexpr std::uint64_t kQuadKeepFrames = 4;
 // An outline alone (a few bytes a row) stays longer: a breathing figure's parts are redrawn
-// through theirs breath after breath, with still frames in between, and making one again scans
-// every texel of the picture.
+// through their outlines breath after breath, with still frames in between, and making one
+// again scans every texel of the picture.
 constexpr std::uint64_t kOutlineKeepFrames = 60;
 
 std::size_t surfaceBytes(const raster::OwnedSurface& s) {
@@ -444,7 +444,8 @@ class Executor {
         const Matrix imageToLocal{sx, 0, 0, sy, dest.x - src.x * sx, dest.y - src.y * sy};
         // Only the part of the picture that lands inside the clip is loaded (with a pixel or
         // two around it for filtering): a picture half off the screen, or redrawn in a small
-        // changed region, decodes no more of its page than is seen.
+        // changed region, decodes no more of its page than is seen (unless it is drawn
+        // stretched or turned frame after frame: then it is loaded whole once, below).
         const Matrix toImage = (m * imageToLocal).inverted();
         const Rect clipRect{double(clip.x) - 2, double(clip.y) - 2, double(clip.width) + 4,
                             double(clip.height) + 4};
