@@ -321,29 +321,23 @@ void overSse2Any(std::uint32_t* dst, const std::uint32_t* src, int count, std::u
         overSse2<true>(dst, src, count, alpha);
 }
 
-// Quad samples, four pixels a step: each pixel's entry is one load, blended down its two
-// columns and then across (the numbers of bilerp), painted, then over the destination.
+// Two pixels' samples (16-bit lanes) through the paint, as raster.h's PixelColor::apply.
 template <Paint::Kind kKind, bool kAlpha>
-void quadsSse2(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i a16 = _mm_set1_epi16(static_cast<short>(paint.alpha));
-    const __m128i low8 = _mm_set1_epi32(255);
-    const __m128i high = _mm_set1_epi32(static_cast<int>(0xffff0000u));
-    // Word offsets of the entries: (x, y) 16-bit pairs times (4, 4 * stride).
-    const __m128i toWords =
-        _mm_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(src.stride) * 4u << 16) | 4u));
-    const __m128i tint =
-        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(0xff000000u | paint.tint)), zero);
-    const auto* m = paint.multiply;
-    const __m128i mul = _mm_setr_epi16(short(m[3]), short(m[2]), short(m[1]), short(m[0]),
-                                       short(m[3]), short(m[2]), short(m[1]), short(m[0]));
-    const auto du = static_cast<std::uint32_t>(src.du), dv = static_cast<std::uint32_t>(src.dv);
-    auto alphaOf = [](__m128i x) {
+struct PainterSse2 {
+    __m128i a16, tint, mul;
+    explicit PainterSse2(const Paint& paint)
+        : a16(_mm_set1_epi16(static_cast<short>(paint.alpha))),
+          tint(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(0xff000000u | paint.tint)),
+                                 _mm_setzero_si128())),
+          mul(_mm_setr_epi16(short(paint.multiply[3]), short(paint.multiply[2]),
+                             short(paint.multiply[1]), short(paint.multiply[0]),
+                             short(paint.multiply[3]), short(paint.multiply[2]),
+                             short(paint.multiply[1]), short(paint.multiply[0]))) {}
+    static __m128i alphaOf(__m128i x) {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
                                    _MM_SHUFFLE(3, 3, 3, 3));
-    };
-    // Two pixels' samples (16-bit lanes) through the paint.
-    auto painted = [&](__m128i s) {
+    }
+    __m128i operator()(__m128i s) const {
         if constexpr (kKind == Paint::Kind::Alpha) {
             return mul255x(s, a16);
         } else if constexpr (kKind == Paint::Kind::Tint) {
@@ -353,11 +347,26 @@ void quadsSse2(const QuadSource& src, const QuadRun* runs, int count, const Pain
         } else if constexpr (kKind == Paint::Kind::Multiply) {
             const __m128i x =
                 _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, mul), _mm_set1_epi16(128)), 8);
-            return _mm_andnot_si128(_mm_cmpeq_epi16(alphaOf(x), zero), x);
+            // A channel factor can take the alpha to 0: the pixel is clear then.
+            return _mm_andnot_si128(_mm_cmpeq_epi16(alphaOf(x), _mm_setzero_si128()), x);
         } else {
             return s;
         }
-    };
+    }
+};
+
+// Quad samples, four pixels a step: each pixel's entry is one load, blended down its two
+// columns and then across (the numbers of bilerp), painted, then over the destination.
+template <Paint::Kind kKind, bool kAlpha>
+void quadsSse2(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low8 = _mm_set1_epi32(255);
+    const __m128i high = _mm_set1_epi32(static_cast<int>(0xffff0000u));
+    // Word offsets of the entries: (x, y) 16-bit pairs times (4, 4 * stride).
+    const __m128i toWords =
+        _mm_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(src.stride) * 4u << 16) | 4u));
+    const auto du = static_cast<std::uint32_t>(src.du), dv = static_cast<std::uint32_t>(src.dv);
+    const PainterSse2<kKind, kAlpha> painted(paint);
     auto block = [&](__m128i U, __m128i V, std::uint32_t* dst, int n) {
         const __m128i at =
             _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(U, 16), _mm_and_si128(V, high)), toWords);
@@ -433,31 +442,7 @@ void quadsSse2(const QuadSource& src, const QuadRun* runs, int count, const Pain
 template <Paint::Kind kKind, bool kAlpha>
 void quadRowsSse2(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i a16 = _mm_set1_epi16(static_cast<short>(paint.alpha));
-    const __m128i tint =
-        _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(0xff000000u | paint.tint)), zero);
-    const auto* m = paint.multiply;
-    const __m128i mul = _mm_setr_epi16(short(m[3]), short(m[2]), short(m[1]), short(m[0]),
-                                       short(m[3]), short(m[2]), short(m[1]), short(m[0]));
-    auto alphaOf = [](__m128i x) {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 3, 3, 3)),
-                                   _MM_SHUFFLE(3, 3, 3, 3));
-    };
-    auto painted = [&](__m128i s) {
-        if constexpr (kKind == Paint::Kind::Alpha) {
-            return mul255x(s, a16);
-        } else if constexpr (kKind == Paint::Kind::Tint) {
-            __m128i a = alphaOf(s);
-            if (kAlpha) a = mul255x(a, a16);
-            return mul255x(tint, a);
-        } else if constexpr (kKind == Paint::Kind::Multiply) {
-            const __m128i x =
-                _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, mul), _mm_set1_epi16(128)), 8);
-            return _mm_andnot_si128(_mm_cmpeq_epi16(alphaOf(x), zero), x);
-        } else {
-            return s;
-        }
-    };
+    const PainterSse2<kKind, kAlpha> painted(paint);
     // Four pixels from the columns' words and weights at w, over dst (n of them).
     auto block = [&](const QuadRowRun& r, __m128i wy, const std::int32_t* words,
                      const std::uint16_t* weights, std::uint32_t* dst, int n) {

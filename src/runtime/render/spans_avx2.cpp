@@ -227,6 +227,42 @@ inline void prefetchRow(const QuadRun& r) {
     __builtin_prefetch(end - 1, 1);
 }
 
+// Samples (16-bit lanes, four pixels a register) through the paint, as raster.h's
+// PixelColor::apply.
+template <Paint::Kind kKind, bool kAlpha>
+struct PainterAvx2 {
+    __m256i a16, tint, mul, alphaOf;
+    explicit PainterAvx2(const Paint& paint)
+        : a16(_mm256_set1_epi16(static_cast<short>(paint.alpha))),
+          tint(_mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(0xff000000u | paint.tint)))),
+          mul(_mm256_setr_epi16(
+              short(paint.multiply[3]), short(paint.multiply[2]), short(paint.multiply[1]),
+              short(paint.multiply[0]), short(paint.multiply[3]), short(paint.multiply[2]),
+              short(paint.multiply[1]), short(paint.multiply[0]), short(paint.multiply[3]),
+              short(paint.multiply[2]), short(paint.multiply[1]), short(paint.multiply[0]),
+              short(paint.multiply[3]), short(paint.multiply[2]), short(paint.multiply[1]),
+              short(paint.multiply[0]))),
+          alphaOf(_mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
+                                   7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15)) {}
+    __m256i operator()(__m256i s) const {
+        if constexpr (kKind == Paint::Kind::Alpha) {
+            return mul255h(s, a16);
+        } else if constexpr (kKind == Paint::Kind::Tint) {
+            __m256i a = _mm256_shuffle_epi8(s, alphaOf);
+            if (kAlpha) a = mul255h(a, a16);
+            return mul255h(tint, a);
+        } else if constexpr (kKind == Paint::Kind::Multiply) {
+            const __m256i x = _mm256_srli_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(s, mul), _mm256_set1_epi16(128)), 8);
+            // A channel factor can take the alpha to 0: the pixel is clear then.
+            return _mm256_andnot_si256(
+                _mm256_cmpeq_epi16(_mm256_shuffle_epi8(x, alphaOf), _mm256_setzero_si256()), x);
+        } else {
+            return s;
+        }
+    }
+};
+
 // Quad samples eight pixels a step. The positions' lanes are in the order [0 1 4 5 | 2 3 6 7],
 // so that every spread of the weights stays within a half: entries go two a register
 // ([p0 | p2], [p1 | p3], [p4 | p6], [p5 | p7]), down the columns, across into [p0 p1 | p2 p3]
@@ -234,20 +270,11 @@ inline void prefetchRow(const QuadRun& r) {
 template <Paint::Kind kKind, bool kAlpha>
 void quadsAvx2(const QuadSource& src, const QuadRun* runs, int count, const Paint& paint) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i a16 = _mm256_set1_epi16(static_cast<short>(paint.alpha));
-    const __m256i c255 = _mm256_set1_epi16(255);
     const __m256i high = _mm256_set1_epi32(static_cast<int>(0xffff0000u));
     const __m256i frac = _mm256_set1_epi32(0x7f80);
     // Word offsets of the entries: (x, y) 16-bit pairs times (4, 4 * stride).
     const __m256i toWords = _mm256_set1_epi32(
         static_cast<int>((static_cast<std::uint32_t>(src.stride) * 4u << 16) | 4u));
-    const __m256i tint =
-        _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(0xff000000u | paint.tint)));
-    const auto* m = paint.multiply;
-    const __m256i mul = _mm256_setr_epi16(short(m[3]), short(m[2]), short(m[1]), short(m[0]),
-                                          short(m[3]), short(m[2]), short(m[1]), short(m[0]),
-                                          short(m[3]), short(m[2]), short(m[1]), short(m[0]),
-                                          short(m[3]), short(m[2]), short(m[1]), short(m[0]));
     // Byte pickers: the 16-bit weight of lane j of each half to all eight, or to four and four
     // (lanes j and j + 1).
     auto spread8 = [](char j) {
@@ -262,31 +289,9 @@ void quadsAvx2(const QuadSource& src, const QuadRun* runs, int count, const Pain
     };
     const __m256i lane0 = spread8(0), lane1 = spread8(1), lane2 = spread8(2), lane3 = spread8(3),
                   lanes01 = spread4(0), lanes23 = spread4(2);
-    const __m256i alphaOf =
-        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
-                         6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const auto du = static_cast<std::uint32_t>(src.du), dv = static_cast<std::uint32_t>(src.dv);
     const std::uint32_t* const quads = src.quads;
-    auto painted = [&](__m256i s) {
-        if constexpr (kKind == Paint::Kind::Alpha) {
-            return mul255h(s, a16);
-        } else if constexpr (kKind == Paint::Kind::Tint) {
-            __m256i a = _mm256_shuffle_epi8(s, alphaOf);
-            if (kAlpha) a = mul255h(a, a16);
-            return mul255h(tint, a);
-        } else if constexpr (kKind == Paint::Kind::Multiply) {
-            const __m256i x = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_mullo_epi16(s, mul), _mm256_set1_epi16(128)), 8);
-            return _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_shuffle_epi8(x, alphaOf), zero),
-                                       x);
-        } else {
-            return s;
-        }
-    };
-    auto over = [&](__m256i s, __m256i d) {
-        const __m256i sa = _mm256_shuffle_epi8(s, alphaOf);
-        return _mm256_add_epi16(s, mul255h(d, _mm256_sub_epi16(c255, sa)));
-    };
+    const PainterAvx2<kKind, kAlpha> painted(paint);
     auto entry = [&](std::uint32_t word) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads + word));
     };
@@ -324,8 +329,8 @@ void quadsAvx2(const QuadSource& src, const QuadRun* runs, int count, const Pain
         const __m256i s1 =
             painted(lerpHigh(_mm256_unpacklo_epi64(c46, c57), _mm256_unpackhi_epi64(c46, c57),
                              _mm256_shuffle_epi8(wx, lanes23)));
-        const __m256i o0 = over(s0, _mm256_cvtepu8_epi16(d0));
-        const __m256i o1 = over(s1, _mm256_cvtepu8_epi16(d1));
+        const __m256i o0 = overx(s0, _mm256_cvtepu8_epi16(d0));
+        const __m256i o1 = overx(s1, _mm256_cvtepu8_epi16(d1));
         return _mm256_permute4x64_epi64(_mm256_packus_epi16(o0, o1), _MM_SHUFFLE(3, 1, 2, 0));
     };
     // Positions of steps 0 .. 7 in the lanes' order, those past `last` held there: a short
@@ -381,38 +386,7 @@ void quadsAvx2(const QuadSource& src, const QuadRun* runs, int count, const Pain
 template <Paint::Kind kKind, bool kAlpha>
 void quadRowsAvx2(const QuadColumns& c, const QuadRowRun* runs, int count, const Paint& paint) {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i a16 = _mm256_set1_epi16(static_cast<short>(paint.alpha));
-    const __m256i c255 = _mm256_set1_epi16(255);
-    const __m256i tint =
-        _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(0xff000000u | paint.tint)));
-    const auto* m = paint.multiply;
-    const __m256i mul = _mm256_setr_epi16(short(m[3]), short(m[2]), short(m[1]), short(m[0]),
-                                          short(m[3]), short(m[2]), short(m[1]), short(m[0]),
-                                          short(m[3]), short(m[2]), short(m[1]), short(m[0]),
-                                          short(m[3]), short(m[2]), short(m[1]), short(m[0]));
-    const __m256i alphaOf =
-        _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
-                         6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    auto painted = [&](__m256i s) {
-        if constexpr (kKind == Paint::Kind::Alpha) {
-            return mul255h(s, a16);
-        } else if constexpr (kKind == Paint::Kind::Tint) {
-            __m256i a = _mm256_shuffle_epi8(s, alphaOf);
-            if (kAlpha) a = mul255h(a, a16);
-            return mul255h(tint, a);
-        } else if constexpr (kKind == Paint::Kind::Multiply) {
-            const __m256i x = _mm256_srli_epi16(
-                _mm256_add_epi16(_mm256_mullo_epi16(s, mul), _mm256_set1_epi16(128)), 8);
-            return _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_shuffle_epi8(x, alphaOf), zero),
-                                       x);
-        } else {
-            return s;
-        }
-    };
-    auto over = [&](__m256i s, __m256i d) {
-        const __m256i sa = _mm256_shuffle_epi8(s, alphaOf);
-        return _mm256_add_epi16(s, mul255h(d, _mm256_sub_epi16(c255, sa)));
-    };
+    const PainterAvx2<kKind, kAlpha> painted(paint);
     // Eight pixels: the columns' words and weights, over d0 (the first four) and d1.
     auto block = [&](const std::uint32_t* top, const std::uint32_t* bottom, __m256i wy,
                      const std::int32_t* words, const std::uint16_t* weights, __m128i d0,
@@ -436,8 +410,8 @@ void quadRowsAvx2(const QuadColumns& c, const QuadRowRun* runs, int count, const
             lerpHigh(_mm256_unpacklo_epi64(c02, c13), _mm256_unpackhi_epi64(c02, c13), across(0)));
         const __m256i s1 = painted(
             lerpHigh(_mm256_unpacklo_epi64(c46, c57), _mm256_unpackhi_epi64(c46, c57), across(4)));
-        const __m256i o0 = over(s0, _mm256_cvtepu8_epi16(d0));
-        const __m256i o1 = over(s1, _mm256_cvtepu8_epi16(d1));
+        const __m256i o0 = overx(s0, _mm256_cvtepu8_epi16(d0));
+        const __m256i o1 = overx(s1, _mm256_cvtepu8_epi16(d1));
         return _mm256_permute4x64_epi64(_mm256_packus_epi16(o0, o1), _MM_SHUFFLE(3, 1, 2, 0));
     };
     for (int i = 0; i < count; ++i) {
